@@ -1,0 +1,27 @@
+# The two commands: `make demo` runs the client against its embedded local
+# servers; `make test` builds and runs every test, plain and under sanitizers.
+.PHONY: demo test deps build build-asan build-tsan clean
+
+JOBS ?= $(shell nproc)
+
+deps:
+	@./scripts/install-deps.sh
+
+build: deps
+	@cmake --preset default >/dev/null
+	@cmake --build --preset default -j $(JOBS)
+
+demo: build
+	@./scripts/run-demo.sh
+
+test: build
+	@ctest --preset default
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS)
+	@ctest --preset asan
+	@cmake --preset tsan >/dev/null
+	@cmake --build --preset tsan -j $(JOBS)
+	@ctest --preset tsan --no-tests=ignore
+
+clean:
+	rm -rf build

@@ -1,0 +1,125 @@
+#include "BuiltInScene.h"
+
+#include "platform/core/Log.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Engine.h"
+#include "platform/scene/SceneFile.h"
+
+#include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <thread>
+
+namespace fs = std::filesystem;
+using namespace quarnel;
+
+namespace {
+
+constexpr int kExitBadStart = 2;
+constexpr double kTargetFrameSeconds = 1.0 / 60.0;
+
+struct Options {
+    fs::path readonlyDir;
+    fs::path dataDir;
+    long frames = -1;
+    bool fast = false;
+    fs::path logFile;
+};
+
+fs::path DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "quarnel";
+    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/quarnel";
+    return fs::current_path() / "quarnel-data";
+}
+
+fs::path DefaultReadonlyDir(const char* argv0) {
+    std::error_code ec;
+    fs::path exe = fs::canonical("/proc/self/exe", ec);
+    if (ec) exe = fs::absolute(argv0);
+    return exe.parent_path().parent_path() / "share" / "quarnel";
+}
+
+std::size_t CountObjects(const platform::Scene& scene) {
+    std::size_t count = 0;
+    scene.ForEachObject([&](platform::GameObject&) { ++count; });
+    return count;
+}
+
+int Run(const Options& options) {
+    fs::create_directories(options.dataDir);
+    platform::Application::Configure(options.readonlyDir, options.dataDir);
+    platform::Log::OpenFile(options.logFile.empty() ? options.dataDir / "quarnel.log" : options.logFile);
+
+    platform::Engine engine;
+    fs::path sceneFile = options.readonlyDir / "scenes" / "Main.scene.json";
+    std::string sceneName;
+    if (fs::exists(sceneFile)) {
+        try {
+            engine.LoadScene(sceneFile);
+        } catch (const std::exception& e) {
+            std::cerr << "quarnel: " << e.what() << "\n";
+            return kExitBadStart;
+        }
+        sceneName = sceneFile.string();
+    } else {
+        app::BuildBuiltInScene(engine.scene());
+        sceneName = "built-in first scene";
+    }
+    platform::Log::Info("Scene loaded: " + sceneName);
+
+    auto last = std::chrono::steady_clock::now();
+    long frame = 0;
+    while ((options.frames < 0 || frame < options.frames) && !platform::Application::quitRequested()) {
+        auto now = std::chrono::steady_clock::now();
+        double dt = std::chrono::duration<double>(now - last).count();
+        if (!options.fast && dt < kTargetFrameSeconds) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(kTargetFrameSeconds - dt));
+            now = std::chrono::steady_clock::now();
+            dt = std::chrono::duration<double>(now - last).count();
+        }
+        last = now;
+        engine.Step(options.fast ? static_cast<float>(kTargetFrameSeconds) : static_cast<float>(dt));
+        ++frame;
+    }
+    engine.SendApplicationQuit();
+
+    std::cout << "quarnel: ran " << frame << " frames of the " << sceneName << " (" << CountObjects(engine.scene())
+              << " objects, " << engine.time() << " s of game time)\n";
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    CLI::App cli{"quarnel: the Quarnel game client"};
+    cli.add_option("--readonly", options.readonlyDir, "read-only data directory of the installation")
+        ->check(CLI::ExistingDirectory);
+    cli.add_option("--data", options.dataDir, "writable data directory (the local store)");
+    cli.add_option("--frames", options.frames, "run this many frames, then exit 0");
+    cli.add_flag("--fast", options.fast, "do not pace frames to the target frame rate");
+    cli.add_option("--log-file", options.logFile, "log file (default: quarnel.log in the data directory)");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return cli.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "quarnel: " << e.what() << " (see --help)\n";
+        return kExitBadStart;
+    }
+    if (options.frames < -1 || (options.frames < 0 && cli.count("--frames"))) {
+        std::cerr << "quarnel: --frames must be 0 or more (see --help)\n";
+        return kExitBadStart;
+    }
+    if (options.readonlyDir.empty()) options.readonlyDir = DefaultReadonlyDir(argv[0]);
+    if (options.dataDir.empty()) options.dataDir = DefaultDataDir();
+    try {
+        return Run(options);
+    } catch (const std::exception& e) {
+        std::cerr << "quarnel: " << e.what() << "\n";
+        return kExitBadStart;
+    }
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace quarnel::platform {
+
+// Process-wide application facts: where the installation's read-only data and
+// the writable local store live, and whether a quit was asked for.
+class Application {
+public:
+    static void Configure(std::filesystem::path readonlyPath, std::filesystem::path dataPath);
+    // The read-only data directory that comes with the installation.
+    static const std::filesystem::path& readonlyPath();
+    // The writable data directory (the local store).
+    static const std::filesystem::path& dataPath();
+
+    static void Quit();
+    static bool quitRequested();
+    static void ResetQuit();
+
+};
+
+}  // namespace quarnel::platform
