@@ -37,4 +37,10 @@ public:
     using Error::Error;
 };
 
+// A missing or malformed build configuration: stops the start.
+class ConfigError : public Error {
+public:
+    using Error::Error;
+};
+
 }  // namespace quarnel::platform
