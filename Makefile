@@ -1,6 +1,6 @@
 # The two commands: `make demo` runs the client against its embedded local
 # servers; `make test` builds and runs every test, plain and under sanitizers.
-.PHONY: demo test deps build build-asan build-tsan clean
+.PHONY: demo test deps build fuzz clean
 
 JOBS ?= $(shell nproc)
 
@@ -22,6 +22,10 @@ test: build
 	@cmake --preset tsan >/dev/null
 	@cmake --build --preset tsan -j $(JOBS)
 	@ctest --preset tsan --no-tests=ignore
+
+# libFuzzer targets with clang; SECONDS_PER_TARGET=60 by default.
+fuzz: deps
+	@./scripts/fuzz.sh
 
 clean:
 	rm -rf build

@@ -29,6 +29,21 @@ function(quarnel_add_test)
   endif()
 endfunction()
 
+# quarnel_add_fuzzer(NAME fuzz_x SOURCES ... DEPS ...)
+#   A libFuzzer target, built only with -DQUARNEL_FUZZ=ON and clang (make fuzz).
+function(quarnel_add_fuzzer)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS" ${ARGN})
+  if(NOT QUARNEL_FUZZ)
+    return()
+  endif()
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  target_include_directories(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS})
+  target_compile_options(${ARG_NAME} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${ARG_NAME} PRIVATE -fsanitize=fuzzer)
+  set_property(GLOBAL APPEND PROPERTY QUARNEL_FUZZERS ${ARG_NAME})
+endfunction()
+
 # The tsan preset builds only what the threaded tests need.
 function(quarnel_finish_thread_tests)
   get_property(targets GLOBAL PROPERTY QUARNEL_THREAD_TESTS)

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build ccache pkg-config git
+  build-essential cmake ninja-build ccache pkg-config git clang libclang-rt-14-dev
   libluajit-5.1-dev luajit lua-cjson-dev lua-lpeg-dev lua-socket-dev
   liblz4-dev lz4 zlib1g-dev libssl-dev openssl libcurl4-openssl-dev
   libasio-dev nlohmann-json3-dev libpcre2-dev libzip-dev

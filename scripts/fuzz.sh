@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds every libFuzzer target with clang (ASan + UBSan) and runs each for
+# SECONDS seconds (default 60). Corpora live in build/fuzz/corpus/<target>.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${SECONDS_PER_TARGET:-60}
+flags="-O1 -g -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -fsanitize=fuzzer-no-link"
+cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUARNEL_FUZZ=ON -DQUARNEL_BENCHMARKS=OFF \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+targets=$(cmake --build build/fuzz --target help | sed -n 's/^\(fuzz_[A-Za-z0-9_]*\):.*/\1/p')
+[ -n "$targets" ] || { echo "fuzz: no fuzz targets"; exit 0; }
+cmake --build build/fuzz --target $targets
+for t in $targets; do
+  mkdir -p "build/fuzz/corpus/$t"
+  echo "fuzz: $t for ${seconds}s"
+  "build/fuzz/$(find build/fuzz -name "$t" -type f -perm -u+x -printf '%P\n' | head -1)" \
+    -max_total_time="$seconds" -print_final_stats=1 "build/fuzz/corpus/$t"
+done
