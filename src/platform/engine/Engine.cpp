@@ -72,7 +72,7 @@ void Engine::ForEachActive(const char* callback, void (Component::*method)()) {
     scene_.CollectActiveComponents(frameComponents_);
     for (const Ref<Component>& ref : frameComponents_) {
         Component* c = ref.get();
-        if (!c || !c->isActiveAndEnabled()) continue;
+        if (!c || !c->started() || !c->isActiveAndEnabled()) continue;
         CallSafely(*c, callback, [&] { (c->*method)(); });
     }
 }

@@ -88,6 +88,8 @@ struct Routine::promise_type {
     std::suspend_always yield_value(WaitForEndOfFrame v) { return Set(v); }
     std::suspend_always yield_value(WaitForFixedUpdate v) { return Set(v); }
     std::suspend_always yield_value(Routine&& nested) { return Set(std::move(nested)); }
+    // Passes on a value another routine yielded (drivers that wrap routines).
+    std::suspend_always yield_value(YieldValue&& value) { return Set(std::move(value)); }
     template <class T>
     std::suspend_always yield_value(std::shared_ptr<T> object) {
         if constexpr (std::is_base_of_v<AsyncOperation, T>) {

@@ -64,6 +64,8 @@ public:
     void setEnabled(bool enabled);
     // Enabled and its object active in the hierarchy.
     bool isActiveAndEnabled() const;
+    // Start has run: only then does the frame loop call Update and the others.
+    bool started() const { return started_; }
 
 private:
     friend class GameObject;
