@@ -187,11 +187,11 @@ bool Engine::Ready(const Driven& driven, Wait pass) const {
 void Engine::ResumeWaiting(Wait pass) {
     // Only routines waiting when the pass begins: one that yields again
     // during the pass waits for the next one.
-    std::vector<Driven*> ready;
+    ready_.clear();
     for (auto& driven : routines_) {
-        if (Ready(*driven, pass)) ready.push_back(driven.get());
+        if (Ready(*driven, pass)) ready_.push_back(driven.get());
     }
-    for (Driven* driven : ready) {
+    for (Driven* driven : ready_) {
         if (!driven->finished) Advance(*driven);
     }
 }

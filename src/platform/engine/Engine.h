@@ -106,6 +106,7 @@ private:
     std::uint64_t frameCount_ = 0;
 
     std::vector<std::unique_ptr<Driven>> routines_;
+    std::vector<Driven*> ready_;
     std::vector<std::pair<HookId, std::function<void()>>> hooks_;
     HookId nextHookId_ = 1;
     std::function<void()> draw_;
