@@ -42,6 +42,12 @@ void Coroutines::Awake() {
 
 void Coroutines::OnDestroy() {
     if (platform::Engine* engine = platform::Engine::Current()) engine->RemoveHook(hook_);
+    // Abandon the tasks still registered: a parked task's routine may hold the
+    // event that holds the task, so drop the routines to let both go.
+    for (int i = 0; i < list_.count(); ++i) {
+        list_[i]->currentRoutine = platform::Routine();
+        list_[i]->enumeratorStack.clear();
+    }
     if (current == this) current = nullptr;
 }
 
