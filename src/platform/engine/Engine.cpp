@@ -19,6 +19,7 @@ Engine::Engine(std::shared_ptr<Clock> clock) : clock_(std::move(clock)), previou
 Engine::~Engine() {
     // Routines may hold scene objects alive through captured state: end them first.
     routines_.clear();
+    services_.clear();
     scene_.Clear(false);
     current = previous_;
 }

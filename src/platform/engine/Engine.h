@@ -10,9 +10,18 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 namespace quarnel::platform {
+
+// A per-engine subsystem (the web client, for example): made on first use,
+// destroyed with its engine before the scene.
+class EngineService {
+public:
+    virtual ~EngineService() = default;
+};
 
 // Owns the scene and runs frames. One frame (Step):
 //   1 time  2 fixed steps (+ routines waiting for them)  3 Start  4 Update
@@ -67,6 +76,14 @@ public:
     // Thread-safe: runs `work` on the main thread in step 5 of the next frame.
     void PostToMainThread(std::function<void()> work);
 
+    // The engine's instance of T, made on first use as T(Engine&).
+    template <class T>
+    T& Service() {
+        auto& slot = services_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_unique<T>(*this);
+        return static_cast<T&>(*slot);
+    }
+
     void SendApplicationFocus(bool focused);
     void SendApplicationPause(bool paused);
     void SendApplicationQuit();
@@ -114,6 +131,7 @@ private:
     std::vector<Ref<Component>> destroyComponents_;
     std::vector<Ref<Component>> frameComponents_;
 
+    std::unordered_map<std::type_index, std::unique_ptr<EngineService>> services_;
     std::mutex postedMutex_;
     std::vector<std::function<void()>> posted_;
     Engine* previous_;

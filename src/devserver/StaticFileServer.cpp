@@ -1,0 +1,87 @@
+#include "devserver/StaticFileServer.h"
+
+#include "devserver/ServedPath.h"
+#include "platform/core/Error.h"
+
+#include <httplib.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace quarnel::devserver {
+
+StaticFileServer::StaticFileServer(std::filesystem::path root, CertificateFiles certificates)
+    : root_(std::filesystem::weakly_canonical(root)), certificates_(std::move(certificates)) {}
+
+StaticFileServer::~StaticFileServer() { Stop(); }
+
+void StaticFileServer::Start(const std::string& host, int port) {
+    server_ = std::make_unique<httplib::SSLServer>(certificates_.serverCertificate.c_str(),
+                                                   certificates_.serverKey.c_str());
+    if (!server_->is_valid()) throw platform::NetError("cannot load the server certificate or key");
+    server_->Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+        Request record{req.method, req.path, 404, 0};
+        {
+            std::lock_guard lock(mutex_);
+            if (auto it = overrides_.find(req.path); it != overrides_.end()) record.status = it->second;
+        }
+        if (record.status == 404) {
+            if (auto file = ResolveServedPath(root_, req.path)) {
+                std::ifstream in(*file, std::ios::binary);
+                std::stringstream bytes;
+                bytes << in.rdbuf();
+                res.set_content(bytes.str(), "application/octet-stream");
+                record.status = 200;
+                record.bytes = res.body.size();
+            }
+        }
+        res.status = record.status;
+        Record(std::move(record));
+    });
+    host_ = host;
+    if (port == 0) {
+        port_ = server_->bind_to_any_port(host);
+    } else {
+        port_ = server_->bind_to_port(host, port) ? port : -1;
+    }
+    if (port_ <= 0) throw platform::NetError("cannot listen on " + host + ":" + std::to_string(port));
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+}
+
+void StaticFileServer::Stop() {
+    if (!server_) return;
+    server_->stop();
+    if (thread_.joinable()) thread_.join();
+    server_.reset();
+}
+
+std::string StaticFileServer::baseAddress() const {
+    return "https://" + host_ + ":" + std::to_string(port_) + "/";
+}
+
+void StaticFileServer::Record(Request request) {
+    std::function<void(const Request&)> listener;
+    {
+        std::lock_guard lock(mutex_);
+        requests_.push_back(request);
+        listener = listener_;
+    }
+    if (listener) listener(request);
+}
+
+std::vector<StaticFileServer::Request> StaticFileServer::requests() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
+}
+
+void StaticFileServer::ClearRequests() {
+    std::lock_guard lock(mutex_);
+    requests_.clear();
+}
+
+void StaticFileServer::OverrideStatus(const std::string& path, int status) {
+    std::lock_guard lock(mutex_);
+    overrides_[path] = status;
+}
+
+}  // namespace quarnel::devserver

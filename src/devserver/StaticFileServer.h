@@ -1,0 +1,70 @@
+#pragma once
+
+#include "devserver/LocalCertificates.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace httplib {
+class SSLServer;
+}
+
+namespace quarnel::devserver {
+
+// An HTTPS server for one folder, for development and tests on loopback:
+// ignores the query string (the cache stamp), answers 404 for missing files,
+// never serves outside the root, and records every request.
+class StaticFileServer {
+public:
+    struct Request {
+        std::string method;
+        std::string path;
+        int status = 0;
+        std::size_t bytes = 0;
+    };
+
+    StaticFileServer(std::filesystem::path root, CertificateFiles certificates);
+    ~StaticFileServer();
+    StaticFileServer(const StaticFileServer&) = delete;
+    StaticFileServer& operator=(const StaticFileServer&) = delete;
+
+    // Binds (port 0: one the OS picks) and serves on a thread of its own.
+    // Throws NetError when the address cannot be bound.
+    void Start(const std::string& host = "127.0.0.1", int port = 0);
+    void Stop();
+
+    int port() const { return port_; }
+    // "https://127.0.0.1:PORT/"
+    std::string baseAddress() const;
+    const CertificateFiles& certificates() const { return certificates_; }
+
+    std::vector<Request> requests() const;
+    void ClearRequests();
+    // Requests for this path get this status and no body (tests).
+    void OverrideStatus(const std::string& path, int status);
+    // Called with each finished request (the tool prints them).
+    void SetRequestListener(std::function<void(const Request&)> listener) { listener_ = std::move(listener); }
+
+private:
+    void Record(Request request);
+
+    std::filesystem::path root_;
+    CertificateFiles certificates_;
+    std::unique_ptr<httplib::SSLServer> server_;
+    std::thread thread_;
+    std::string host_;
+    int port_ = 0;
+    mutable std::mutex mutex_;
+    std::vector<Request> requests_;
+    std::map<std::string, int> overrides_;
+    std::function<void(const Request&)> listener_;
+};
+
+}  // namespace quarnel::devserver
