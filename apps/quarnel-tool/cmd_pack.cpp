@@ -1,0 +1,129 @@
+#include "ToolCommands.h"
+#include "pack/ByteSink.h"
+#include "pack/CompressBase.h"
+#include "pack/LZ4ChunkStreamWriter.h"
+#include "pack/LZ4Compress.h"
+#include "pack/ZPackHeader.h"
+#include "pack/ZlibFilesPack.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace quarnel::tool {
+namespace {
+
+namespace fs = std::filesystem;
+
+pack::Bytes ReadInput(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw ToolError("cannot open " + path.string());
+    pack::Bytes bytes(std::istreambuf_iterator<char>(in), {});
+    if (in.bad()) throw ToolError("cannot read " + path.string());
+    return bytes;
+}
+
+void Lz4Compress(const fs::path& input, const fs::path& output) {
+    std::ifstream in(input, std::ios::binary);
+    if (!in) throw ToolError("cannot open " + input.string());
+    pack::FileByteSink sink(output);
+    pack::LZ4ChunkStreamWriter writer(sink);
+    std::vector<char> buffer(pack::CompressBase::BUFFER_SIZE);
+    while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
+        writer.Write(std::span(reinterpret_cast<const std::uint8_t*>(buffer.data()), static_cast<std::size_t>(in.gcount())));
+    }
+    if (in.bad()) throw ToolError("cannot read " + input.string());
+    writer.Close();
+    sink.Close();
+}
+
+void Lz4Decompress(const fs::path& input, const fs::path& output) {
+    const auto compressor = std::make_shared<pack::LZ4Compress>();
+    try {
+        // The step-wise file decompression, run to its end without frames.
+        platform::Routine task = compressor->Decompress(input, output);
+        while (task.MoveNext()) {
+        }
+    } catch (const std::exception& error) {
+        std::error_code ignored;
+        fs::remove(output, ignored);
+        throw ToolError("cannot decompress " + input.string() + ": " + error.what());
+    }
+}
+
+void PackCreate(const fs::path& output, const std::vector<std::string>& files) {
+    std::vector<pack::ZSourceData> sources;
+    std::set<std::string> names;
+    for (const fs::path file : files) {
+        std::string name = file.stem().string();
+        if (!pack::CompressBase::IsBareEntryName(name)) throw ToolError("entry name \"" + name + "\" cannot be unpacked");
+        if (!names.insert(name).second) throw ToolError("two files give the entry name \"" + name + "\"");
+        sources.push_back({std::move(name), ReadInput(file), {}});
+    }
+    const auto length = pack::ZlibFilesPack::GeneratePack(output, sources);
+    std::cout << output.string() << ": " << sources.size() << " entries, " << length << " bytes\n";
+}
+
+std::vector<pack::ZFileInfo> PackRecords(const fs::path& file, const pack::Bytes& data) {
+    pack::ZPackHeader header;
+    auto records = header.ReadInfos(data, 0, data.size());
+    if (!records) throw ToolError(file.string() + " is not a file pack (ReadInfos Info Error)");
+    return *records;
+}
+
+void PackList(const fs::path& file) {
+    const pack::Bytes data = ReadInput(file);
+    for (const auto& record : PackRecords(file, data)) {
+        std::cout << record.name << '\t' << record.cmpSize << '\t' << record.rawSize << '\n';
+    }
+}
+
+void PackExtract(const fs::path& file, const fs::path& folder) {
+    const pack::Bytes data = ReadInput(file);
+    PackRecords(file, data);
+    fs::create_directories(folder);
+    pack::LZ4Compress reader;
+    reader.DataReadAndDeCompressTest(data, folder);
+}
+
+const ToolCommands commands([](CLI::App& app) {
+    auto* lz4 = app.add_subcommand("lz4", "LZ4 chunk streams");
+    lz4->require_subcommand(1);
+    for (const bool compress : {true, false}) {
+        auto* command = lz4->add_subcommand(compress ? "compress" : "decompress",
+                                            compress ? "IN into the stream OUT" : "the stream IN into OUT");
+        auto paths = std::make_shared<std::pair<std::string, std::string>>();
+        command->add_option("IN", paths->first)->required();
+        command->add_option("OUT", paths->second)->required();
+        command->callback([paths, compress] {
+            compress ? Lz4Compress(paths->first, paths->second) : Lz4Decompress(paths->first, paths->second);
+        });
+    }
+
+    auto* packs = app.add_subcommand("pack", "file packs (.zfp)");
+    packs->require_subcommand(1);
+    auto createArgs = std::make_shared<std::pair<std::string, std::vector<std::string>>>();
+    auto* create = packs->add_subcommand("create", "OUT.zfp from FILE...; entry name = file name without extension");
+    create->add_option("OUT", createArgs->first)->required();
+    create->add_option("FILE", createArgs->second)->required();
+    create->callback([createArgs] { PackCreate(createArgs->first, createArgs->second); });
+
+    auto listFile = std::make_shared<std::string>();
+    auto* list = packs->add_subcommand("list", "one line per entry: name, cmpSize, rawSize");
+    list->add_option("FILE", *listFile)->required();
+    list->callback([listFile] { PackList(*listFile); });
+
+    auto extractArgs = std::make_shared<std::pair<std::string, std::string>>();
+    auto* extract = packs->add_subcommand("extract", "unpack FILE.zfp into DIR");
+    extract->add_option("FILE", extractArgs->first)->required();
+    extract->add_option("DIR", extractArgs->second)->required();
+    extract->callback([extractArgs] { PackExtract(extractArgs->first, extractArgs->second); });
+});
+
+}  // namespace
+}  // namespace quarnel::tool
