@@ -3,7 +3,9 @@
 #include "platform/core/Log.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
+#include "platform/present/Presenter.h"
 #include "platform/scene/SceneFile.h"
+#include "platform/ui/EventSystem.h"
 
 #include <CLI/CLI.hpp>
 
@@ -20,6 +22,8 @@ namespace {
 
 constexpr int kExitBadStart = 2;
 constexpr double kTargetFrameSeconds = 1.0 / 60.0;
+constexpr int kPresenterWidth = 1280;
+constexpr int kPresenterHeight = 720;
 
 struct Options {
     fs::path readonlyDir;
@@ -27,7 +31,16 @@ struct Options {
     long frames = -1;
     bool fast = false;
     fs::path logFile;
+    fs::path screenshot;
+    bool window = false;
 };
+
+// The window's input goes to the scene's event system; one is added when
+// the scene has none.
+platform::EventSystem& EnsureEventSystem(platform::Scene& scene) {
+    if (platform::EventSystem* current = platform::EventSystem::current()) return *current;
+    return *scene.CreateObject("EventSystem").AddComponent<platform::EventSystem>();
+}
 
 fs::path DefaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "quarnel";
@@ -70,6 +83,20 @@ int Run(const Options& options) {
     }
     platform::Log::Info("Scene loaded: " + sceneName);
 
+    std::unique_ptr<platform::Presenter> presenter;
+    if (options.window) {
+        presenter = platform::Presenter::CreateWindow(kPresenterWidth, kPresenterHeight, "Quarnel");
+        EnsureEventSystem(engine.scene());
+    } else if (!options.screenshot.empty()) {
+        presenter = platform::Presenter::CreateOffscreen(kPresenterWidth, kPresenterHeight);
+    }
+    if (presenter) {
+        engine.SetDrawHook([&] {
+            presenter->Draw(engine.scene());
+            presenter->Present();
+        });
+    }
+
     auto last = std::chrono::steady_clock::now();
     long frame = 0;
     while ((options.frames < 0 || frame < options.frames) && !platform::Application::quitRequested()) {
@@ -81,9 +108,16 @@ int Run(const Options& options) {
             dt = std::chrono::duration<double>(now - last).count();
         }
         last = now;
+        if (options.window && !presenter->PumpEvents(platform::EventSystem::current())) break;
         engine.Step(options.fast ? static_cast<float>(kTargetFrameSeconds) : static_cast<float>(dt));
         ++frame;
     }
+    if (!options.screenshot.empty()) {
+        if (frame == 0) presenter->Draw(engine.scene());
+        presenter->SavePng(options.screenshot);
+        std::cout << "quarnel: wrote " << options.screenshot.string() << "\n";
+    }
+    engine.SetDrawHook(nullptr);
     engine.SendApplicationQuit();
 
     std::cout << "quarnel: ran " << frame << " frames of the " << sceneName << " (" << CountObjects(engine.scene())
@@ -102,6 +136,8 @@ int main(int argc, char** argv) {
     cli.add_option("--frames", options.frames, "run this many frames, then exit 0");
     cli.add_flag("--fast", options.fast, "do not pace frames to the target frame rate");
     cli.add_option("--log-file", options.logFile, "log file (default: quarnel.log in the data directory)");
+    cli.add_option("--screenshot", options.screenshot, "draw offscreen and write the last frame to this PNG file");
+    cli.add_flag("--window", options.window, "open a window and take mouse, touch and keyboard input");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -114,6 +150,7 @@ int main(int argc, char** argv) {
         std::cerr << "quarnel: --frames must be 0 or more (see --help)\n";
         return kExitBadStart;
     }
+    if (!options.screenshot.empty() && options.frames < 0) options.frames = 1;
     if (options.readonlyDir.empty()) options.readonlyDir = DefaultReadonlyDir(argv[0]);
     if (options.dataDir.empty()) options.dataDir = DefaultDataDir();
     try {

@@ -46,4 +46,32 @@ struct Rect {
     friend bool operator==(Rect, Rect) = default;
 };
 
+
+// 2D affine map: x' = a*x + c*y + tx, y' = b*x + d*y + ty. UI objects are
+// placed with these (translation, rotation about z, scale).
+struct Affine2D {
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+
+    Vector2 Apply(Vector2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    // `m * n` applies n first, then m.
+    friend Affine2D operator*(const Affine2D& m, const Affine2D& n) {
+        return {m.a * n.a + m.c * n.b, m.b * n.a + m.d * n.b, m.a * n.c + m.c * n.d,
+                m.b * n.c + m.d * n.d, m.a * n.tx + m.c * n.ty + m.tx, m.b * n.tx + m.d * n.ty + m.ty};
+    }
+    // A singular map (zero scale) inverts to the identity.
+    Affine2D Inverse() const {
+        float det = a * d - b * c;
+        if (det == 0) return {};
+        float ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
+        return {ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
+    }
+    static Affine2D Translation(Vector2 t) { return {1, 0, 0, 1, t.x, t.y}; }
+    static Affine2D Scale(Vector2 s) { return {s.x, 0, 0, s.y, 0, 0}; }
+    static Affine2D Rotation(float degrees) {
+        float r = degrees * 3.14159265358979f / 180.0f;
+        float cs = std::cos(r), sn = std::sin(r);
+        return {cs, sn, -sn, cs, 0, 0};
+    }
+};
+
 }  // namespace quarnel::platform

@@ -27,6 +27,74 @@ void Transform::WriteFields(nlohmann::json& fields) const {
     fields["localScale"] = ToJson(localScale);
 }
 
+RectTransform* RectTransform::parentRect() const {
+    if (screenRoot_) return nullptr;
+    GameObject* parent = gameObject() ? gameObject()->parent() : nullptr;
+    return parent ? dynamic_cast<RectTransform*>(&parent->transform()) : nullptr;
+}
+
+Vector2 RectTransform::size() const {
+    const RectTransform* parent = parentRect();
+    if (!parent) return sizeDelta;
+    Vector2 parentSize = parent->size();
+    return {parentSize.x * (anchorMax.x - anchorMin.x) + sizeDelta.x,
+            parentSize.y * (anchorMax.y - anchorMin.y) + sizeDelta.y};
+}
+
+Rect RectTransform::rect() const {
+    Vector2 s = size();
+    return {-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
+}
+
+Vector2 RectTransform::LocalPivotPosition() const {
+    const RectTransform* parent = parentRect();
+    if (!parent) return anchoredPosition;
+    Rect p = parent->rect();
+    Vector2 reference{p.x + p.width * (anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x),
+                      p.y + p.height * (anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y)};
+    return reference + anchoredPosition;
+}
+
+Vector3 RectTransform::LocalPosition() const {
+    Vector2 p = LocalPivotPosition();
+    return {p.x, p.y, localPosition.z};
+}
+
+void RectTransform::SetLocalPosition(Vector3 position) {
+    Vector2 current = LocalPivotPosition();
+    anchoredPosition = anchoredPosition + (Vector2{position.x, position.y} - current);
+    localPosition = position;
+}
+
+void RectTransform::SyncLocalPosition() { localPosition = LocalPosition(); }
+
+Affine2D RectTransform::LocalToParentMatrix() const {
+    return Affine2D::Translation(LocalPivotPosition()) * Affine2D::Rotation(localEulerAngles.z) *
+           Affine2D::Scale({localScale.x, localScale.y});
+}
+
+Affine2D RectTransform::LocalToWorldMatrix() const {
+    Affine2D m = LocalToParentMatrix();
+    for (const RectTransform* p = parentRect(); p; p = p->parentRect()) m = p->LocalToParentMatrix() * m;
+    return m;
+}
+
+std::array<Vector2, 4> RectTransform::GetWorldCorners() const {
+    Rect r = rect();
+    Affine2D m = LocalToWorldMatrix();
+    return {m.Apply({r.x, r.y}), m.Apply({r.x, r.yMax()}), m.Apply({r.xMax(), r.yMax()}), m.Apply({r.xMax(), r.y})};
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float value) {
+    const RectTransform* parent = parentRect();
+    Vector2 parentSize = parent ? parent->size() : Vector2{};
+    if (axis == Axis::Horizontal) {
+        sizeDelta.x = value - (parent ? parentSize.x * (anchorMax.x - anchorMin.x) : 0);
+    } else {
+        sizeDelta.y = value - (parent ? parentSize.y * (anchorMax.y - anchorMin.y) : 0);
+    }
+}
+
 void RectTransform::ReadFields(const nlohmann::json& fields) {
     Transform::ReadFields(fields);
     ReadField(fields, "anchorMin", anchorMin);

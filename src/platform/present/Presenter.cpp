@@ -1,0 +1,329 @@
+#include "platform/present/Presenter.h"
+
+#include "platform/core/Error.h"
+#include "platform/render/Texture2D.h"
+#include "platform/render/TextureFormat.h"
+#include "platform/ui/CanvasUpdate.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/UIDrawList.h"
+
+#include <SDL.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <unordered_map>
+
+namespace quarnel::platform {
+namespace {
+
+constexpr int kPlaceholderCell = 8;
+
+std::uint8_t Expand(unsigned v, unsigned bits) { return static_cast<std::uint8_t>((v * 255 + ((1u << bits) - 1) / 2) / ((1u << bits) - 1)); }
+
+// RGBA bytes, top row first, for any texture.
+std::vector<std::uint8_t> ToRgba(const Texture2D& texture) {
+    const int w = texture.width(), h = texture.height();
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    auto format = static_cast<TextureFormat>(texture.formatCode());
+    auto bpp = BytesPerPixel(format);
+    const auto& raw = texture.rawData();
+    for (int y = 0; y < h; ++y) {
+        std::uint8_t* dst = &out[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4];
+        int sourceRow = h - 1 - y;
+        for (int x = 0; x < w; ++x, dst += 4) {
+            if (!bpp || raw.empty()) {
+                bool magenta = ((x / kPlaceholderCell) + (y / kPlaceholderCell)) % 2 == 0;
+                dst[0] = magenta ? 255 : 0;
+                dst[1] = 0;
+                dst[2] = magenta ? 255 : 0;
+                dst[3] = 255;
+                continue;
+            }
+            const std::uint8_t* p = &raw[(static_cast<std::size_t>(sourceRow) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * *bpp];
+            switch (format) {
+            case TextureFormat::RGBA32: std::copy_n(p, 4, dst); break;
+            case TextureFormat::RGB24: dst[0] = p[0], dst[1] = p[1], dst[2] = p[2], dst[3] = 255; break;
+            case TextureFormat::Alpha8: dst[0] = dst[1] = dst[2] = 255, dst[3] = p[0]; break;
+            case TextureFormat::RGB565: {
+                unsigned v = static_cast<unsigned>(p[0] | (p[1] << 8));
+                dst[0] = Expand(v >> 11, 5), dst[1] = Expand((v >> 5) & 63, 6), dst[2] = Expand(v & 31, 5), dst[3] = 255;
+                break;
+            }
+            case TextureFormat::RGBA4444: {
+                unsigned v = static_cast<unsigned>(p[0] | (p[1] << 8));
+                dst[0] = Expand(v >> 12, 4), dst[1] = Expand((v >> 8) & 15, 4), dst[2] = Expand((v >> 4) & 15, 4),
+                dst[3] = Expand(v & 15, 4);
+                break;
+            }
+            default: {
+                Color c = texture.GetPixel(x, sourceRow);
+                auto b = [](float f) { return static_cast<std::uint8_t>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255)); };
+                dst[0] = b(c.r), dst[1] = b(c.g), dst[2] = b(c.b), dst[3] = b(c.a);
+            }
+            }
+        }
+    }
+    return out;
+}
+
+SDL_Color VertexColor(Color32 c, Color tint) {
+    auto mul = [](std::uint8_t v, float t) { return static_cast<Uint8>(std::lround(std::clamp(v * t, 0.0f, 255.0f))); };
+    return {mul(c.r, tint.r), mul(c.g, tint.g), mul(c.b, tint.b), mul(c.a, tint.a)};
+}
+
+std::optional<KeyCode> EditingKey(SDL_Keycode key) {
+    switch (key) {
+    case SDLK_BACKSPACE: return KeyCode::Backspace;
+    case SDLK_DELETE: return KeyCode::Delete;
+    case SDLK_LEFT: return KeyCode::Left;
+    case SDLK_RIGHT: return KeyCode::Right;
+    case SDLK_HOME: return KeyCode::Home;
+    case SDLK_END: return KeyCode::End;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return KeyCode::Return;
+    case SDLK_ESCAPE: return KeyCode::Escape;
+    default: return std::nullopt;
+    }
+}
+
+// Editing keys go to a focused text input first; otherwise keys navigate,
+// submit and cancel.
+void HandleKey(EventSystem& eventSystem, SDL_Keycode key) {
+    if (auto editing = EditingKey(key); editing && eventSystem.KeyDown(*editing)) return;
+    switch (key) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: eventSystem.Submit(); break;
+    case SDLK_ESCAPE: eventSystem.Cancel(); break;
+    case SDLK_LEFT: eventSystem.Move(MoveDirection::Left); break;
+    case SDLK_RIGHT: eventSystem.Move(MoveDirection::Right); break;
+    case SDLK_UP: eventSystem.Move(MoveDirection::Up); break;
+    case SDLK_DOWN: eventSystem.Move(MoveDirection::Down); break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+struct Presenter::Backend {
+    SDL_Window* window = nullptr;
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    bool ownsVideo = false;
+
+    struct CachedTexture {
+        SDL_Texture* texture = nullptr;
+        std::int64_t instanceId = 0;
+        int applyCount = -1;
+        std::size_t dataSize = 0;
+        int width = 0, height = 0, format = 0;
+        bool used = false;
+    };
+    std::unordered_map<const Texture2D*, CachedTexture> textures;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+
+    ~Backend() {
+        for (auto& [key, cached] : textures) SDL_DestroyTexture(cached.texture);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+        if (window) SDL_DestroyWindow(window);
+        if (ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    SDL_Texture* TextureFor(const Texture2D& texture) {
+        CachedTexture& cached = textures[&texture];
+        bool stale = cached.texture == nullptr || cached.instanceId != texture.instanceId() ||
+                     cached.applyCount != texture.applyCount() || cached.dataSize != texture.rawData().size() ||
+                     cached.width != texture.width() || cached.height != texture.height() ||
+                     cached.format != texture.formatCode();
+        cached.used = true;
+        if (!stale) return cached.texture;
+        if (cached.texture) SDL_DestroyTexture(cached.texture);
+        cached.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, texture.width(),
+                                           texture.height());
+        if (!cached.texture) return nullptr;
+        std::vector<std::uint8_t> rgba = ToRgba(texture);
+        SDL_UpdateTexture(cached.texture, nullptr, rgba.data(), texture.width() * 4);
+        SDL_SetTextureBlendMode(cached.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(cached.texture,
+                                texture.filterMode() == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        cached.instanceId = texture.instanceId();
+        cached.applyCount = texture.applyCount();
+        cached.dataSize = texture.rawData().size();
+        cached.width = texture.width();
+        cached.height = texture.height();
+        cached.format = texture.formatCode();
+        return cached.texture;
+    }
+
+    void DropUnused() {
+        for (auto it = textures.begin(); it != textures.end();) {
+            if (!it->second.used) {
+                SDL_DestroyTexture(it->second.texture);
+                it = textures.erase(it);
+            } else {
+                it->second.used = false;
+                ++it;
+            }
+        }
+    }
+};
+
+Presenter::Presenter(int width, int height, std::unique_ptr<Backend> backend)
+    : width_(width), height_(height), backend_(std::move(backend)) {}
+
+Presenter::~Presenter() = default;
+
+std::unique_ptr<Presenter> Presenter::CreateOffscreen(int width, int height) {
+    if (width <= 0 || height <= 0) throw ArgumentError("presenter size must be positive");
+    auto backend = std::make_unique<Backend>();
+    backend->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ABGR8888);
+    if (!backend->surface) throw StateError(std::string("cannot create the offscreen surface: ") + SDL_GetError());
+    backend->renderer = SDL_CreateSoftwareRenderer(backend->surface);
+    if (!backend->renderer) throw StateError(std::string("cannot create the software renderer: ") + SDL_GetError());
+    return std::unique_ptr<Presenter>(new Presenter(width, height, std::move(backend)));
+}
+
+std::unique_ptr<Presenter> Presenter::CreateWindow(int width, int height, const std::string& title) {
+    if (width <= 0 || height <= 0) throw ArgumentError("presenter size must be positive");
+    auto backend = std::make_unique<Backend>();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw StateError(std::string("cannot open a display: ") + SDL_GetError());
+    backend->ownsVideo = true;
+    backend->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
+    if (!backend->window) throw StateError(std::string("cannot open a window: ") + SDL_GetError());
+    backend->renderer = SDL_CreateRenderer(backend->window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!backend->renderer) backend->renderer = SDL_CreateRenderer(backend->window, -1, SDL_RENDERER_SOFTWARE);
+    if (!backend->renderer) throw StateError(std::string("cannot create a renderer: ") + SDL_GetError());
+    SDL_StartTextInput();
+    return std::unique_ptr<Presenter>(new Presenter(width, height, std::move(backend)));
+}
+
+void Presenter::Draw(Scene& scene) {
+    Screen::SetSize(width_, height_);
+    CanvasUpdate::Run(scene);
+    SDL_Renderer* r = backend_->renderer;
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    const float h = static_cast<float>(height_);
+    for (const DrawItem& item : UIDrawList::Collect(scene)) {
+        if (item.tint.a <= 0) continue;
+        const std::vector<UIVertex>& quads = item.graphic->vertices();
+        if (quads.empty()) continue;
+        const Texture2D* texture = item.graphic->mainTexture();
+        SDL_Texture* sdlTexture = texture ? backend_->TextureFor(*texture) : nullptr;
+        auto& vertices = backend_->vertices;
+        auto& indices = backend_->indices;
+        vertices.clear();
+        indices.clear();
+        for (const UIVertex& v : quads) {
+            Vector2 p = item.localToWorld.Apply({v.position.x, v.position.y});
+            vertices.push_back({{p.x, h - p.y}, VertexColor(v.color, item.tint), {v.uv0.x, 1 - v.uv0.y}});
+        }
+        for (int q = 0; q + 3 < static_cast<int>(quads.size()); q += 4) {
+            for (int k : {0, 1, 2, 2, 3, 0}) indices.push_back(q + k);
+        }
+        if (item.clip) {
+            const Rect& c = *item.clip;
+            SDL_Rect clip{static_cast<int>(std::floor(c.x)), static_cast<int>(std::floor(h - c.yMax())),
+                          static_cast<int>(std::ceil(c.width)), static_cast<int>(std::ceil(c.height))};
+            SDL_RenderSetClipRect(r, &clip);
+        } else {
+            SDL_RenderSetClipRect(r, nullptr);
+        }
+        SDL_RenderGeometry(r, sdlTexture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                           static_cast<int>(indices.size()));
+    }
+    SDL_RenderSetClipRect(r, nullptr);
+    backend_->DropUnused();
+}
+
+void Presenter::Present() {
+    if (backend_->window) SDL_RenderPresent(backend_->renderer);
+}
+
+std::vector<std::uint8_t> Presenter::ReadPixels() const {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
+    if (backend_->surface) {
+        SDL_Surface* s = backend_->surface;
+        for (int y = 0; y < height_; ++y) {
+            const auto* row = static_cast<const std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch;
+            std::copy_n(row, static_cast<std::size_t>(width_) * 4, &pixels[static_cast<std::size_t>(y) * width_ * 4]);
+        }
+    } else {
+        SDL_RenderReadPixels(backend_->renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, pixels.data(), width_ * 4);
+    }
+    return pixels;
+}
+
+void Presenter::SavePng(const std::filesystem::path& file) const {
+    std::vector<std::uint8_t> pixels = ReadPixels();
+    if (stbi_write_png(file.c_str(), width_, height_, 4, pixels.data(), width_ * 4) == 0) {
+        throw IoError("cannot write " + file.string());
+    }
+}
+
+bool Presenter::PumpEvents(EventSystem* eventSystem) {
+    SDL_Event event;
+    bool open = true;
+    auto flip = [this](float x, float y) { return Vector2{x, static_cast<float>(height_) - y}; };
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+        case SDL_QUIT: open = false; break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (!eventSystem || event.button.which == SDL_TOUCH_MOUSEID) break;
+            InputButton button = event.button.button == SDL_BUTTON_RIGHT    ? InputButton::Right
+                                 : event.button.button == SDL_BUTTON_MIDDLE ? InputButton::Middle
+                                                                            : InputButton::Left;
+            Vector2 p = flip(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+            if (event.type == SDL_MOUSEBUTTONDOWN) {
+                eventSystem->PointerDown(EventSystem::kMousePointerId, p, button);
+            } else {
+                eventSystem->PointerUp(EventSystem::kMousePointerId, p);
+            }
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            if (eventSystem && event.motion.which != SDL_TOUCH_MOUSEID) {
+                eventSystem->PointerMove(EventSystem::kMousePointerId,
+                                         flip(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+            }
+            break;
+        case SDL_MOUSEWHEEL:
+            if (eventSystem && event.wheel.which != SDL_TOUCH_MOUSEID) {
+                int x = 0, y = 0;
+                SDL_GetMouseState(&x, &y);
+                eventSystem->Scroll(flip(static_cast<float>(x), static_cast<float>(y)),
+                                    {static_cast<float>(event.wheel.x), static_cast<float>(event.wheel.y)});
+            }
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            if (!eventSystem) break;
+            int id = static_cast<int>(event.tfinger.fingerId & 0x7FFFFFFF);
+            Vector2 p{event.tfinger.x * static_cast<float>(width_), (1 - event.tfinger.y) * static_cast<float>(height_)};
+            if (event.type == SDL_FINGERDOWN) eventSystem->PointerDown(id, p);
+            if (event.type == SDL_FINGERMOTION) eventSystem->PointerMove(id, p);
+            if (event.type == SDL_FINGERUP) eventSystem->PointerUp(id, p);
+            break;
+        }
+        case SDL_TEXTINPUT:
+            if (eventSystem) eventSystem->TextInput(event.text.text);
+            break;
+        case SDL_KEYDOWN:
+            if (eventSystem) HandleKey(*eventSystem, event.key.keysym.sym);
+            break;
+        default: break;
+        }
+    }
+    return open;
+}
+
+}  // namespace quarnel::platform

@@ -1,0 +1,181 @@
+#include "platform/ui/Font.h"
+
+#include "platform/config/AppConfig.h"
+#include "platform/core/Error.h"
+#include "platform/engine/Application.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <vector>
+
+namespace quarnel::platform {
+namespace {
+
+constexpr int kAtlasWidth = 512;
+constexpr int kInitialAtlasHeight = 256;
+constexpr int kMaxAtlasHeight = 8192;
+constexpr int kPadding = 1;
+
+FT_Library Library() {
+    static FT_Library library = [] {
+        FT_Library lib = nullptr;
+        if (FT_Init_FreeType(&lib) != 0) throw IoError("FreeType could not start");
+        return lib;
+    }();
+    return library;
+}
+
+float FromFixed(FT_Pos v) { return static_cast<float>(v) / 64.0f; }
+
+}  // namespace
+
+struct Font::Face {
+    FT_Face face = nullptr;
+    int currentSize = 0;
+    void SetSize(int size) {
+        if (currentSize == size) return;
+        FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size));
+        currentSize = size;
+    }
+};
+
+struct Font::SizeAtlas {
+    int size = 0;
+    Metrics metrics;
+    int height = kInitialAtlasHeight;
+    // Top row first; uploaded into the texture bottom row first.
+    std::vector<std::uint8_t> pixels;
+    Texture2DPtr texture;
+    int version = 0;
+    bool dirty = false;
+    int penX = kPadding, penY = kPadding, rowHeight = 0;
+    std::unordered_map<char32_t, Glyph> glyphs;
+};
+
+Font::Font(const std::filesystem::path& file) : face_(std::make_unique<Face>()), name_(file.stem().string()) {
+    if (FT_New_Face(Library(), file.c_str(), 0, &face_->face) != 0) {
+        throw IoError("cannot open font " + file.string());
+    }
+}
+
+Font::~Font() {
+    if (face_->face) FT_Done_Face(face_->face);
+}
+
+std::shared_ptr<Font> Font::Load(const std::filesystem::path& file) {
+    static std::map<std::filesystem::path, std::weak_ptr<Font>> cache;
+    auto key = std::filesystem::absolute(file).lexically_normal();
+    if (auto found = cache[key].lock()) return found;
+    auto font = std::make_shared<Font>(key);
+    cache[key] = font;
+    return font;
+}
+
+std::shared_ptr<Font> Font::Default() {
+    std::filesystem::path file = AppConfig::Current().StringOr("font", kDefaultFontFile);
+    if (file.is_relative()) file = Application::readonlyPath() / file;
+    return Load(file);
+}
+
+bool Font::HasCharacter(char32_t codepoint) const { return FT_Get_Char_Index(face_->face, codepoint) != 0; }
+
+Font::SizeAtlas& Font::Atlas(int size) {
+    size = std::max(size, 1);
+    auto& slot = atlases_[size];
+    if (!slot) {
+        slot = std::make_unique<SizeAtlas>();
+        slot->size = size;
+        slot->pixels.assign(static_cast<std::size_t>(kAtlasWidth) * kInitialAtlasHeight, 0);
+        slot->texture = std::make_shared<Texture2D>(kAtlasWidth, kInitialAtlasHeight, static_cast<int>(TextureFormat::Alpha8));
+        slot->texture->setName(name_ + " " + std::to_string(size));
+        slot->dirty = true;
+        face_->SetSize(size);
+        const FT_Size_Metrics& m = face_->face->size->metrics;
+        slot->metrics = {FromFixed(m.ascender), FromFixed(m.descender), FromFixed(m.height)};
+    }
+    return *slot;
+}
+
+Font::Metrics Font::GetMetrics(int size) { return Atlas(size).metrics; }
+
+void Font::Place(SizeAtlas& atlas, Glyph& glyph, const unsigned char* pixels, int pitch) {
+    if (glyph.width == 0 || glyph.height == 0) return;
+    if (atlas.penX + glyph.width + kPadding > kAtlasWidth) {
+        atlas.penX = kPadding;
+        atlas.penY += atlas.rowHeight + kPadding;
+        atlas.rowHeight = 0;
+    }
+    while (atlas.penY + glyph.height + kPadding > atlas.height && atlas.height < kMaxAtlasHeight) {
+        atlas.height *= 2;
+        atlas.pixels.resize(static_cast<std::size_t>(kAtlasWidth) * static_cast<std::size_t>(atlas.height), 0);
+        ++atlas.version;
+    }
+    if (atlas.penY + glyph.height + kPadding > atlas.height || glyph.width + 2 * kPadding > kAtlasWidth) {
+        glyph.width = glyph.height = 0;
+        return;
+    }
+    glyph.x = atlas.penX;
+    glyph.y = atlas.penY;
+    for (int row = 0; row < glyph.height; ++row) {
+        std::memcpy(&atlas.pixels[static_cast<std::size_t>(glyph.y + row) * kAtlasWidth + glyph.x], pixels + row * pitch,
+                    static_cast<std::size_t>(glyph.width));
+    }
+    atlas.penX += glyph.width + kPadding;
+    atlas.rowHeight = std::max(atlas.rowHeight, glyph.height);
+    atlas.dirty = true;
+}
+
+const Font::Glyph& Font::GetGlyph(char32_t codepoint, int size) {
+    SizeAtlas& atlas = Atlas(size);
+    if (auto it = atlas.glyphs.find(codepoint); it != atlas.glyphs.end()) return it->second;
+    face_->SetSize(atlas.size);
+    Glyph glyph;
+    FT_Face face = face_->face;
+    if (FT_Load_Char(face, codepoint, FT_LOAD_RENDER) == 0) {
+        const FT_Bitmap& bitmap = face->glyph->bitmap;
+        glyph.width = static_cast<int>(bitmap.width);
+        glyph.height = static_cast<int>(bitmap.rows);
+        glyph.bearingX = face->glyph->bitmap_left;
+        glyph.bearingY = face->glyph->bitmap_top;
+        glyph.advance = FromFixed(face->glyph->advance.x);
+        if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+            Place(atlas, glyph, bitmap.buffer, bitmap.pitch);
+        } else {
+            glyph.width = glyph.height = 0;
+        }
+    }
+    return atlas.glyphs.emplace(codepoint, glyph).first->second;
+}
+
+const Texture2DPtr& Font::texture(int size) {
+    SizeAtlas& atlas = Atlas(size);
+    if (atlas.dirty) {
+        if (atlas.texture->height() != atlas.height) {
+            atlas.texture->Resize(kAtlasWidth, atlas.height, static_cast<int>(TextureFormat::Alpha8));
+        }
+        std::vector<std::uint8_t> flipped(atlas.pixels.size());
+        for (int row = 0; row < atlas.height; ++row) {
+            std::memcpy(&flipped[static_cast<std::size_t>(atlas.height - 1 - row) * kAtlasWidth],
+                        &atlas.pixels[static_cast<std::size_t>(row) * kAtlasWidth], kAtlasWidth);
+        }
+        atlas.texture->LoadRawTextureData(flipped);
+        atlas.texture->Apply();
+        atlas.dirty = false;
+    }
+    return atlas.texture;
+}
+
+int Font::textureVersion(int size) { return Atlas(size).version; }
+
+Vector4 Font::GlyphUV(const Glyph& glyph, int size) {
+    const SizeAtlas& atlas = Atlas(size);
+    auto w = static_cast<float>(kAtlasWidth);
+    auto h = static_cast<float>(atlas.height);
+    return {glyph.x / w, 1 - (glyph.y + glyph.height) / h, (glyph.x + glyph.width) / w, 1 - glyph.y / h};
+}
+
+}  // namespace quarnel::platform

@@ -1,0 +1,149 @@
+#include "UiFixture.h"
+
+#include "platform/present/Presenter.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+
+#include <stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace quarnel::platform {
+namespace {
+
+class PresenterTest : public testing::UiFixture {
+protected:
+    PresenterTest() : presenter(Presenter::CreateOffscreen(320, 240)) {}
+
+    Color32 PixelAt(const std::vector<std::uint8_t>& pixels, int x, int yUp) const {
+        int y = presenter->height() - 1 - yUp;
+        const std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * presenter->width() + x) * 4];
+        return {p[0], p[1], p[2], p[3]};
+    }
+    // A 2 x 2 texture: red, green (bottom row), blue, white (top row).
+    static Texture2DPtr Quadrants(TextureFormat format) {
+        auto t = std::make_shared<Texture2D>(2, 2, static_cast<int>(format));
+        t->SetPixels(std::vector<Color>{{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 1, 1}});
+        t->setFilterMode(FilterMode::Point);
+        t->Apply();
+        return t;
+    }
+
+    std::unique_ptr<Presenter> presenter;
+};
+
+TEST_F(PresenterTest, DecodedFormatsShowTheirColoursAndCompressedShowAPlaceholder) {
+    const TextureFormat formats[] = {TextureFormat::RGB565, TextureFormat::RGBA4444, TextureFormat::RGB24,
+                                     TextureFormat::RGBA32};
+    for (int i = 0; i < 4; ++i) {
+        Box("Raw", {i * 80.0f, 0, 80, 80}).AddComponent<RawImage>()->setTexture(Quadrants(formats[i]));
+    }
+    auto compressed = std::make_shared<Texture2D>(16, 16, static_cast<int>(TextureFormat::ETC_RGB4));
+    compressed->LoadRawTextureData(std::vector<std::uint8_t>(128, 0x55));
+    Box("Etc", {0, 120, 80, 80}).AddComponent<RawImage>()->setTexture(compressed);
+    presenter->Draw(scene());
+    auto pixels = presenter->ReadPixels();
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(static_cast<int>(formats[i]));
+        int x0 = i * 80;
+        EXPECT_EQ(PixelAt(pixels, x0 + 20, 20), (Color32{255, 0, 0, 255}));
+        EXPECT_EQ(PixelAt(pixels, x0 + 60, 20), (Color32{0, 255, 0, 255}));
+        EXPECT_EQ(PixelAt(pixels, x0 + 20, 60), (Color32{0, 0, 255, 255}));
+        EXPECT_EQ(PixelAt(pixels, x0 + 60, 60), (Color32{255, 255, 255, 255}));
+    }
+    // Magenta and black cells, never the texture's raw bytes.
+    Color32 a = PixelAt(pixels, 20, 180), b = PixelAt(pixels, 60, 180);
+    EXPECT_NE(a, b);
+    for (Color32 c : {a, b}) EXPECT_TRUE(c == (Color32{255, 0, 255, 255}) || c == (Color32{0, 0, 0, 255}));
+}
+
+TEST_F(PresenterTest, TintGroupAlphaAndClipAreApplied) {
+    Image& image = ImageBox("Half", {0, 0, 100, 100});
+    image.setColor({1, 1, 1, 1});
+    image.setRendererColor({1, 0, 0, 0.5f});
+    presenter->Draw(scene());
+    auto pixels = presenter->ReadPixels();
+    Color32 c = PixelAt(pixels, 50, 50);
+    EXPECT_NEAR(c.r, 128, 2);
+    EXPECT_EQ(c.g, 0);
+    EXPECT_EQ(PixelAt(pixels, 150, 50), (Color32{0, 0, 0, 255}));
+}
+
+// Compares with tests/platform_ui/golden/NAME; QUARNEL_UPDATE_GOLDEN=1 rewrites it.
+void ExpectMatchesGolden(const Presenter& presenter, const std::string& name) {
+    std::filesystem::path golden = std::filesystem::path(QUARNEL_SOURCE_DIR) / "tests/platform_ui/golden" / name;
+    if (const char* update = std::getenv("QUARNEL_UPDATE_GOLDEN"); update && std::string(update) == "1") {
+        presenter.SavePng(golden);
+    }
+    int w = 0, h = 0, n = 0;
+    stbi_uc* expected = stbi_load(golden.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(expected, nullptr) << "missing golden " << golden;
+    ASSERT_EQ(w, presenter.width());
+    ASSERT_EQ(h, presenter.height());
+    auto actual = presenter.ReadPixels();
+    int worst = 0;
+    std::size_t off = 0;
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+        int d = std::abs(int(actual[i]) - int(expected[i]));
+        worst = std::max(worst, d);
+        if (d > 8) ++off;
+    }
+    stbi_image_free(expected);
+    // Small differences from filtering and glyph rasterising are fine.
+    EXPECT_LT(off, actual.size() / 500) << "worst channel difference " << worst;
+    std::filesystem::path out = std::filesystem::path(QUARNEL_BINARY_DIR) / ("actual_" + name);
+    presenter.SavePng(out);
+}
+
+TEST_F(PresenterTest, GoldenPanelWithImageRawImageSliderToggleAndChineseText) {
+    canvas->referenceResolution = {640, 480};
+    Image& panel = ImageBox("Panel", {10, 10, 620, 460});
+    panel.setColor({0.15f, 0.2f, 0.3f, 1});
+
+    auto frameTexture = std::make_shared<Texture2D>(16, 16);
+    std::vector<Color> framePixels(256, Color{0.9f, 0.8f, 0.3f, 1});
+    for (int y = 4; y < 12; ++y)
+        for (int x = 4; x < 12; ++x) framePixels[y * 16 + x] = {0.3f, 0.25f, 0.1f, 1};
+    frameTexture->SetPixels(framePixels);
+    Image& framed = ImageBox("Framed", {30, 330, 200, 120}, panel.gameObject());
+    framed.setSprite(std::make_shared<Sprite>("frame", frameTexture, Rect{0, 0, 16, 16}, Vector4{4, 4, 4, 4}));
+    framed.setType(Image::Type::Sliced);
+
+    auto logo = Quadrants(TextureFormat::RGB565);
+    Box("Logo", {260, 330, 120, 120}, panel.gameObject()).AddComponent<RawImage>()->setTexture(logo);
+
+    GameObject& sliderObject = Box("Slider", {30, 250, 400, 24}, panel.gameObject());
+    ImageBox("Background", {30, 250, 400, 24}, &sliderObject).setColor({0.3f, 0.3f, 0.3f, 1});
+    GameObject& fillArea = Box("Fill Area", {30, 250, 400, 24}, &sliderObject);
+    Image& fill = ImageBox("Fill", {30, 250, 400, 24}, &fillArea);
+    fill.setColor({0.2f, 0.8f, 0.3f, 1});
+    RectTransform& fillRect = fill.rectTransform();
+    fillRect.sizeDelta = {};
+    fillRect.anchoredPosition = {};
+    auto* slider = sliderObject.AddComponent<Slider>();
+    slider->fillRect = &fillRect;
+    slider->setValue(0.65f);
+
+    Image& toggleBox = ImageBox("Toggle", {460, 240, 44, 44}, panel.gameObject());
+    Image& check = ImageBox("Checkmark", {468, 248, 28, 28}, toggleBox.gameObject());
+    check.setColor({0.1f, 0.1f, 0.1f, 1});
+    auto* toggle = toggleBox.gameObject()->AddComponent<Toggle>();
+    toggle->graphic = &check;
+    toggle->setIsOn(true);
+
+    Text& text = *Box("Text_Loading", {30, 40, 580, 180}, panel.gameObject()).AddComponent<Text>();
+    text.setFont(Font::Load(Font::kDefaultFontFile));
+    text.setFontSize(28);
+    text.setAlignment(TextAnchor::MiddleCenter);
+    text.setText("載入遊戲...... 65%\n<color=#FFD040>遊戲版本：2.4</color>");
+
+    presenter = Presenter::CreateOffscreen(640, 480);
+    presenter->Draw(scene());
+    ExpectMatchesGolden(*presenter, "panel.png");
+}
+
+}  // namespace
+}  // namespace quarnel::platform
