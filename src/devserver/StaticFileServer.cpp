@@ -5,6 +5,7 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -46,6 +47,8 @@ void StaticFileServer::Start(const std::string& host, int port) {
     }
     if (port_ <= 0) throw platform::NetError("cannot listen on " + host + ":" + std::to_string(port));
     thread_ = std::thread([this] { server_->listen_after_bind(); });
+    // stop() only reaches a server whose accept loop runs: wait for it.
+    while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void StaticFileServer::Stop() {
