@@ -1,33 +1,93 @@
 #include "BuiltInScene.h"
 
+#include "boot/Main.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/TextGenerator.h"
+#include "resource/NeritResourceManager.h"
+#include "ui/UIEvent.h"
+#include "ui/UISlider.h"
+
 namespace quarnel::app {
 namespace {
 
-platform::GameObject& UiObject(platform::Scene& scene, const char* name, platform::GameObject* parent) {
-    platform::GameObject& object = scene.CreateObject(name, parent);
-    object.UseRectTransform();
+using namespace platform;
+
+constexpr Vector2 kReferenceSize{1280, 720};
+
+// A UI object anchored at (ax, ay) of its parent, of the given size.
+GameObject& UiObject(Scene& scene, const char* name, GameObject* parent, Vector2 anchor = {0.5f, 0.5f},
+                     Vector2 size = {100, 100}, Vector2 position = {}) {
+    GameObject& object = scene.CreateObject(name, parent);
+    RectTransform& rect = object.UseRectTransform();
+    rect.anchorMin = rect.anchorMax = anchor;
+    rect.sizeDelta = size;
+    rect.anchoredPosition = position;
     return object;
+}
+
+GameObject& Stretched(Scene& scene, const char* name, GameObject* parent) {
+    GameObject& object = UiObject(scene, name, parent, {0, 0}, {0, 0});
+    auto& rect = static_cast<RectTransform&>(object.transform());
+    rect.anchorMax = {1, 1};
+    return object;
+}
+
+Text& Label(GameObject& object, int size) {
+    auto* text = object.AddComponent<Text>();
+    text->setFontSize(size);
+    text->setAlignment(TextAnchor::MiddleCenter);
+    return *text;
+}
+
+void BuildDialog(Scene& scene, GameObject& ui) {
+    GameObject& dialog = Stretched(scene, "UIResource", &ui);
+    GameObject& background = UiObject(scene, "Image_BG", &dialog, {0.5f, 0.5f}, {720, 360});
+    background.AddComponent<Image>()->setColor({0.1f, 0.1f, 0.15f, 0.95f});
+    GameObject& message = UiObject(scene, "Text_Message", &background, {0.5f, 0.5f}, {660, 220}, {0, 40});
+    Label(message, 28).setColor({1, 1, 1, 1});
+    GameObject& confirm = UiObject(scene, "Image_ChooseDone", &background, {0.5f, 0}, {200, 64}, {0, 60});
+    confirm.AddComponent<Image>()->setColor({0.8f, 0.6f, 0.2f, 1});
+    confirm.AddComponent<UIEvent>();
+    dialog.SetActive(false);
+}
+
+void BuildLoadingScreen(Scene& scene, GameObject& ui) {
+    GameObject& loading = Stretched(scene, "UILoading", &ui);
+    loading.AddComponent<Image>()->setColor({0.05f, 0.05f, 0.08f, 1});
+    GameObject& text = UiObject(scene, "Text_Loading", &loading, {0.5f, 0}, {900, 48}, {0, 60});
+    Label(text, 30).setColor({1, 1, 1, 1});
+    GameObject& slider = UiObject(scene, "Slider_Loading", &loading, {0.5f, 0}, {900, 20}, {0, 110});
+    slider.AddComponent<Image>()->setColor({0.25f, 0.25f, 0.3f, 1});
+    GameObject& fill = Stretched(scene, "Fill", &slider);
+    fill.AddComponent<Image>()->setColor({0.3f, 0.75f, 0.4f, 1});
+    auto* bar = slider.AddComponent<UISlider>();
+    bar->fillRect = &static_cast<RectTransform&>(fill.transform());
+    bar->setValue(0);
+    GameObject& logoBackground = Stretched(scene, "Image_LogoBG", &loading);
+    logoBackground.AddComponent<Image>()->setColor({1, 1, 1, 1});
+    UiObject(scene, "RawImage_Logo", &logoBackground, {0.5f, 0.5f}, {256, 256}).AddComponent<RawImage>();
 }
 
 }  // namespace
 
-void BuildBuiltInScene(platform::Scene& scene) {
-    platform::GameObject& ui = UiObject(scene, "UI", nullptr);
+void BuildBuiltInScene(Scene& scene) {
+    GameObject& ui = scene.CreateObject("UI");
+    ui.UseRectTransform();
+    ui.AddComponent<Canvas>()->referenceResolution = kReferenceSize;
+    BuildDialog(scene, ui);
+    BuildLoadingScreen(scene, ui);
+    scene.CreateObject("EventSystem").AddComponent<EventSystem>();
 
-    platform::GameObject& dialog = UiObject(scene, "UIResource", &ui);
-    platform::GameObject& dialogBackground = UiObject(scene, "Image_BG", &dialog);
-    UiObject(scene, "Text_Message", &dialogBackground);
-    UiObject(scene, "Image_ChooseDone", &dialogBackground);
-    dialog.SetActive(false);
-
-    platform::GameObject& loading = UiObject(scene, "UILoading", &ui);
-    UiObject(scene, "Text_Loading", &loading);
-    UiObject(scene, "Slider_Loading", &loading);
-    platform::GameObject& logoBackground = UiObject(scene, "Image_LogoBG", &loading);
-    UiObject(scene, "RawImage_Logo", &logoBackground);
-
-    platform::GameObject& gameManager = scene.CreateObject("GameManager");
+    GameObject& gameManager = scene.CreateObject("GameManager");
     gameManager.setDontDestroyOnLoad(true);
+
+    GameObject& boot = scene.CreateObject("Main");
+    boot.AddComponent<NeritResourceManager>();
+    boot.AddComponent<Main>();
 }
 
 }  // namespace quarnel::app

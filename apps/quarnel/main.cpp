@@ -1,4 +1,5 @@
 #include "BuiltInScene.h"
+#include "HostSetup.h"
 
 #include "platform/core/Log.h"
 #include "platform/engine/Application.h"
@@ -65,6 +66,12 @@ int Run(const Options& options) {
     fs::create_directories(options.dataDir);
     platform::Application::Configure(options.readonlyDir, options.dataDir);
     platform::Log::OpenFile(options.logFile.empty() ? options.dataDir / "quarnel.log" : options.logFile);
+    try {
+        app::SetUpHost(options.readonlyDir);
+    } catch (const std::exception& e) {
+        std::cerr << "quarnel: " << e.what() << "\n";
+        return kExitBadStart;
+    }
 
     platform::Engine engine;
     fs::path sceneFile = options.readonlyDir / "scenes" / "Main.scene.json";

@@ -1,6 +1,15 @@
 #include "platform/engine/Application.h"
 
+#include "platform/core/Error.h"
+#include "platform/core/Log.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <atomic>
+#include <thread>
+
+extern char** environ;
 
 namespace quarnel::platform {
 namespace {
@@ -8,6 +17,26 @@ namespace {
 std::filesystem::path readonlyDir;
 std::filesystem::path dataDir;
 std::atomic<bool> quit{false};
+
+void SpawnBrowser(const std::string& url) {
+    pid_t pid = 0;
+    char program[] = "xdg-open";
+    std::string argument = url;
+    char* argv[] = {program, argument.data(), nullptr};
+    if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) {
+        Log::Warning("Cannot open " + url + ": xdg-open is not available");
+        return;
+    }
+    std::thread([pid] {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }).detach();
+}
+
+std::function<void(const std::string&)>& Opener() {
+    static std::function<void(const std::string&)> opener = SpawnBrowser;
+    return opener;
+}
 
 }  // namespace
 
@@ -18,6 +47,17 @@ void Application::Configure(std::filesystem::path readonlyPath, std::filesystem:
 
 const std::filesystem::path& Application::readonlyPath() { return readonlyDir; }
 const std::filesystem::path& Application::dataPath() { return dataDir; }
+
+void Application::OpenURL(const std::string& url) {
+    if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {
+        throw ArgumentError("only http and https addresses are opened: " + url);
+    }
+    Opener()(url);
+}
+
+void Application::SetUrlOpener(std::function<void(const std::string&)> opener) {
+    Opener() = opener ? std::move(opener) : SpawnBrowser;
+}
 
 void Application::Quit() { quit = true; }
 bool Application::quitRequested() { return quit; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace quarnel::platform {
@@ -14,6 +15,12 @@ public:
     static const std::filesystem::path& readonlyPath();
     // The writable data directory (the local store).
     static const std::filesystem::path& dataPath();
+
+    // Opens an http or https address in the desktop's browser (xdg-open, run
+    // without a shell). Throws ArgumentError for any other address.
+    static void OpenURL(const std::string& url);
+    // Tests replace the opener to see what would be opened.
+    static void SetUrlOpener(std::function<void(const std::string&)> opener);
 
     static void Quit();
     static bool quitRequested();

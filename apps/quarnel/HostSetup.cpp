@@ -1,0 +1,35 @@
+#include "HostSetup.h"
+
+#include "boot/Main.h"
+#include "platform/config/AppConfig.h"
+#include "platform/device/SystemInfo.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/ui/UIComponents.h"
+#include "platform/web/Reachability.h"
+#include "platform/web/WebSettings.h"
+#include "resource/NeritResourceManager.h"
+#include "script/AppConst.h"
+#include "script/Util.h"
+#include "script/binding/Surface.h"
+#include "ui/UIComponents.h"
+
+namespace quarnel::app {
+
+void SetUpHost(const std::filesystem::path& readonlyDir) {
+    platform::AppConfig config = platform::AppConfig::Load(readonlyDir / "app.json");
+    platform::WebSettings::SetCurrent(platform::WebSettings::FromConfig(config, readonlyDir));
+    platform::Reachability::Configure(config);
+    platform::SystemInfo::Configure(config, readonlyDir);
+    NeritResourceManager::Configure(config);
+    AppConst::Configure(config);
+    platform::AppConfig::SetCurrent(std::move(config));
+
+    platform::RegisterUIComponents();
+    RegisterHostUIComponents();
+    platform::ComponentRegistry::Register<Main>();
+    platform::ComponentRegistry::Register<NeritResourceManager>();
+    binding::InstallSurface();
+    Util::SetRestartHandler(&Main::Restart);
+}
+
+}  // namespace quarnel::app

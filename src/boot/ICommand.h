@@ -1,0 +1,25 @@
+#pragma once
+
+#include "boot/Message.h"
+
+namespace quarnel {
+
+class ICommand {
+public:
+    virtual ~ICommand() = default;
+    virtual void Execute(const Message& message) = 0;
+};
+
+// The base command: does nothing.
+class ControllerCommand : public ICommand {
+public:
+    void Execute(const Message&) override {}
+};
+
+class IView {
+public:
+    virtual ~IView() = default;
+    virtual void OnMessage(const Message& message) = 0;
+};
+
+}  // namespace quarnel

@@ -1,0 +1,41 @@
+#include "boot/LuaBehaviour.h"
+
+#include "script/Util.h"
+#include "script/binding/Convert.h"
+
+namespace quarnel {
+
+std::string LuaBehaviour::ScriptName() const { return gameObject()->name(); }
+
+void LuaBehaviour::Awake() { Util::CallMethod(ScriptName(), "Awake", gameObject()); }
+
+void LuaBehaviour::Start() { Util::CallMethod(ScriptName(), "Start"); }
+
+void LuaBehaviour::OnClick() { Util::CallMethod(ScriptName(), "OnClick"); }
+
+void LuaBehaviour::OnClickEvent(platform::GameObject* go) { Util::CallMethod(ScriptName(), "OnClick", go); }
+
+void LuaBehaviour::AddClick(platform::GameObject* go, binding::LuaFunctionRef func) {
+    if (!go || !func) return;
+    buttons_[go->name()] = std::move(func);
+}
+
+void LuaBehaviour::RemoveClick(platform::GameObject* go) {
+    if (go) buttons_.erase(go->name());
+}
+
+void LuaBehaviour::ClearClick() { buttons_.clear(); }
+
+void LuaBehaviour::Click(platform::GameObject* go) {
+    if (!go) return;
+    auto it = buttons_.find(go->name());
+    if (it != buttons_.end()) it->second.Call(go);
+}
+
+void LuaBehaviour::OnDestroy() {
+    ClearClick();
+    Util::ClearMemory();
+    Util::Log("~" + gameObject()->name() + " was destroy!");
+}
+
+}  // namespace quarnel

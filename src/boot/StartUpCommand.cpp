@@ -1,0 +1,22 @@
+#include "boot/StartUpCommand.h"
+
+#include "boot/AppFacade.h"
+#include "boot/GameManager.h"
+#include "boot/NotiConst.h"
+#include "boot/ObjectPoolManager.h"
+#include "boot/SocketCommand.h"
+#include "net/NetworkManager.h"
+#include "script/LuaManager.h"
+
+namespace quarnel {
+
+void StartUpCommand::Execute(const Message&) {
+    AppFacade& facade = AppFacade::Instance();
+    facade.RegisterCommand<SocketCommand>(NotiConst::DISPATCH_MESSAGE);
+    Facade::AddManager<LuaManager>(ManagerName::Lua);
+    Facade::AddManager<net::NetworkManager>(ManagerName::Network);
+    Facade::AddManager<ObjectPoolManager>(ManagerName::ObjectPool);
+    Facade::AddManager<GameManager>(ManagerName::Game);
+}
+
+}  // namespace quarnel

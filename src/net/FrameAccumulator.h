@@ -1,0 +1,61 @@
+#pragma once
+
+#include "net/Frame.h"
+
+#include "platform/core/Error.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace quarnel::net {
+
+// Unscrambled received bytes not yet cut into frames. Markers are not
+// checked; a frame is held until all its bytes have arrived.
+class FrameAccumulator {
+public:
+    // Appends `bytes` XOR `xorKey`.
+    void Append(std::span<const std::uint8_t> bytes, std::uint8_t xorKey);
+
+    // Calls onBody(span of the body) for every complete frame, in order, and
+    // keeps the rest for the next call. A frame needs strictly more than the
+    // header's bytes to be cut, so an empty-body frame that ends the data
+    // waits for more. Throws FormatError for a frame length below the header
+    // size (the frames before it have been handed out).
+    template <class OnBody>
+    void CutFrames(OnBody&& onBody);
+
+    void Clear() { bytes_.clear(); }
+    std::size_t size() const { return bytes_.size(); }
+
+private:
+    std::int32_t LengthAt(std::size_t position) const;
+    void Discard(std::size_t count);
+
+    std::vector<std::uint8_t> bytes_;
+};
+
+template <class OnBody>
+void FrameAccumulator::CutFrames(OnBody&& onBody) {
+    constexpr auto headerSize = static_cast<std::size_t>(Frame::headerSize);
+    std::size_t position = 0;
+    try {
+        while (bytes_.size() - position > headerSize) {
+            std::int32_t length = LengthAt(position);
+            if (length < Frame::headerSize) {
+                throw platform::FormatError("frame length " + std::to_string(length) + " is below the header size");
+            }
+            std::size_t bodyLength = static_cast<std::size_t>(length) - headerSize;
+            if (bytes_.size() - position - headerSize < bodyLength) break;
+            onBody(std::span<const std::uint8_t>(bytes_.data() + position + headerSize, bodyLength));
+            position += headerSize + bodyLength;
+        }
+    } catch (...) {
+        Discard(position);
+        throw;
+    }
+    Discard(position);
+}
+
+}  // namespace quarnel::net

@@ -1,0 +1,204 @@
+#include "net/GameServer.h"
+
+#include "net/DataBuffer.h"
+#include "net/Frame.h"
+#include "net/FrameAccumulator.h"
+
+#include "platform/core/Error.h"
+#include "platform/core/Log.h"
+
+#include <asio/io_context.hpp>
+#include <asio/ip/tcp.hpp>
+#include <asio/post.hpp>
+#include <asio/write.hpp>
+
+#include <array>
+#include <deque>
+#include <set>
+#include <vector>
+
+namespace quarnel::net {
+
+using asio::ip::tcp;
+
+class GameServer::Impl {
+public:
+    Impl(GameServer& server, std::uint8_t xorKey) : server_(server), xorKey_(xorKey), acceptor_(io_) {}
+
+    class Session;
+
+    void Listen(const std::string& host, std::uint16_t port);
+    void Accept();
+    void Shutdown();
+    void Remove(const std::shared_ptr<Session>& session);
+    void Broadcast(const std::vector<std::uint8_t>& body);
+
+    asio::io_context io_;
+
+private:
+    GameServer& server_;
+    std::uint8_t xorKey_;
+    tcp::acceptor acceptor_;
+    std::set<std::shared_ptr<Session>> sessions_;
+};
+
+class GameServer::Impl::Session : public std::enable_shared_from_this<Session> {
+public:
+    Session(Impl& server, tcp::socket socket, std::uint8_t xorKey)
+        : server_(server), socket_(std::move(socket)), xorKey_(xorKey) {
+        asio::error_code error;
+        tcp::endpoint peer = socket_.remote_endpoint(error);
+        peer_ = error ? "a client" : peer.address().to_string() + ":" + std::to_string(peer.port());
+    }
+
+    const std::string& peer() const { return peer_; }
+
+    void Read() {
+        socket_.async_read_some(asio::buffer(buffer_), [self = shared_from_this()](const asio::error_code& error,
+                                                                                    std::size_t count) {
+            self->OnRead(error, count);
+        });
+    }
+
+    void Send(const std::vector<std::uint8_t>& body) {
+        if (closed_) return;
+        sendQueue_.push_back(Frame::Encode(body, xorKey_));
+        if (sendQueue_.size() == 1) WriteFront();
+    }
+
+    void Drop(const std::string& reason) {
+        if (closed_) return;
+        closed_ = true;
+        asio::error_code ignored;
+        socket_.close(ignored);
+        server_.Remove(shared_from_this());
+        platform::Log::Info("gameserver: " + peer_ + " disconnected: " + reason + " (" +
+                            std::to_string(server_.server_.clientCount()) + " online)");
+    }
+
+private:
+    void OnRead(const asio::error_code& error, std::size_t count) {
+        if (closed_) return;
+        if (error) return Drop(error.message());
+        accumulator_.Append({buffer_.data(), count}, xorKey_);
+        try {
+            accumulator_.CutFrames([this](std::span<const std::uint8_t> body) { Answer(body); });
+        } catch (const platform::FormatError& bad) {
+            return Drop(std::string("sent a bad frame: ") + bad.what());
+        }
+        if (accumulator_.size() > kMaxFrameBytes) return Drop("sent a frame above 1 MiB");
+        if (!closed_) Read();
+    }
+
+    void Answer(std::span<const std::uint8_t> body) {
+        DataBuffer request(body);
+        std::uint16_t id = body.size() >= 2 ? request.ReadUInt16() : 0;
+        if (id == kLogin) {
+            std::string name = request.ReadString(static_cast<std::int32_t>(request.length()));
+            DataBuffer reply;
+            reply.WriteUInt16(kLoginReply);
+            reply.WriteString(Greeting(name));
+            Send(reply.ToBytes());
+        } else if (id == kChat) {
+            std::vector<std::uint8_t> message(body.begin(), body.end());
+            message[0] = static_cast<std::uint8_t>(kChatMessage & 0xFF);
+            message[1] = static_cast<std::uint8_t>(kChatMessage >> 8);
+            server_.Broadcast(message);
+        } else {
+            Send({body.begin(), body.end()});
+        }
+    }
+
+    void WriteFront() {
+        asio::async_write(socket_, asio::buffer(sendQueue_.front()),
+                          [self = shared_from_this()](const asio::error_code& error, std::size_t) {
+                              self->OnWritten(error);
+                          });
+    }
+
+    void OnWritten(const asio::error_code& error) {
+        if (closed_) return;
+        if (error) return Drop(error.message());
+        sendQueue_.pop_front();
+        if (!sendQueue_.empty()) WriteFront();
+    }
+
+    Impl& server_;
+    tcp::socket socket_;
+    std::uint8_t xorKey_;
+    std::string peer_;
+    std::array<std::uint8_t, 8192> buffer_{};
+    FrameAccumulator accumulator_;
+    std::deque<std::vector<std::uint8_t>> sendQueue_;
+    bool closed_ = false;
+};
+
+void GameServer::Impl::Listen(const std::string& host, std::uint16_t port) {
+    asio::error_code error;
+    asio::ip::address address = asio::ip::make_address(host, error);
+    if (error) throw platform::NetError("gameserver: \"" + host + "\" is not an IP address");
+    tcp::endpoint endpoint(address, port);
+    acceptor_.open(endpoint.protocol(), error);
+    if (!error) acceptor_.set_option(tcp::acceptor::reuse_address(true), error);
+    if (!error) acceptor_.bind(endpoint, error);
+    if (!error) acceptor_.listen(asio::socket_base::max_listen_connections, error);
+    if (error) throw platform::NetError("gameserver: cannot listen on " + host + ":" + std::to_string(port) + ": " +
+                                        error.message());
+    server_.port_ = acceptor_.local_endpoint().port();
+}
+
+void GameServer::Impl::Accept() {
+    acceptor_.async_accept([this](const asio::error_code& error, tcp::socket socket) {
+        if (error == asio::error::operation_aborted || !acceptor_.is_open()) return;
+        if (!error) {
+            auto session = std::make_shared<Session>(*this, std::move(socket), xorKey_);
+            sessions_.insert(session);
+            server_.clients_ = sessions_.size();
+            platform::Log::Info("gameserver: " + session->peer() + " connected (" + std::to_string(sessions_.size()) +
+                                " online)");
+            session->Read();
+        }
+        Accept();
+    });
+}
+
+void GameServer::Impl::Shutdown() {
+    asio::error_code ignored;
+    acceptor_.close(ignored);
+    auto sessions = sessions_;
+    for (const auto& session : sessions) session->Drop("server stopped");
+}
+
+void GameServer::Impl::Remove(const std::shared_ptr<Session>& session) {
+    sessions_.erase(session);
+    server_.clients_ = sessions_.size();
+}
+
+void GameServer::Impl::Broadcast(const std::vector<std::uint8_t>& body) {
+    auto sessions = sessions_;
+    for (const auto& session : sessions) session->Send(body);
+}
+
+GameServer::GameServer(Options options) : options_(std::move(options)) {}
+
+GameServer::~GameServer() { Stop(); }
+
+void GameServer::Start() {
+    if (impl_) throw platform::StateError("gameserver: already started");
+    auto impl = std::make_unique<Impl>(*this, options_.xorKey);
+    impl->Listen(options_.host, options_.port);
+    impl->Accept();
+    impl_ = std::move(impl);
+    worker_ = std::thread([impl = impl_.get()] { impl->io_.run(); });
+}
+
+void GameServer::Stop() {
+    if (!impl_) return;
+    asio::post(impl_->io_, [impl = impl_.get()] { impl->Shutdown(); });
+    worker_.join();
+    impl_.reset();
+}
+
+std::string GameServer::Greeting(const std::string& name) { return "歡迎，" + name + "！"; }
+
+}  // namespace quarnel::net

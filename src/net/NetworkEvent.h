@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace quarnel::net {
+
+// One queued network event: a Protocal code and its data (a frame body for
+// Message; empty otherwise). Empty data reaches the scripts as nil.
+struct NetworkEvent {
+    int code = 0;
+    std::vector<std::uint8_t> data;
+};
+
+}  // namespace quarnel::net

@@ -1,0 +1,41 @@
+#include "net/NetworkEventQueue.h"
+
+#include <iterator>
+
+namespace quarnel::net {
+
+NetworkEventQueue& NetworkEventQueue::Process() {
+    static NetworkEventQueue queue;
+    return queue;
+}
+
+void NetworkEventQueue::Add(NetworkEvent event) {
+    std::lock_guard lock(mutex_);
+    events_.push_back(std::move(event));
+}
+
+void NetworkEventQueue::AddAll(std::vector<NetworkEvent>& events) {
+    std::lock_guard lock(mutex_);
+    events_.insert(events_.end(), std::make_move_iterator(events.begin()), std::make_move_iterator(events.end()));
+    events.clear();
+}
+
+void NetworkEventQueue::MoveAllTo(std::deque<NetworkEvent>& out) {
+    std::deque<NetworkEvent> taken;
+    {
+        std::lock_guard lock(mutex_);
+        taken.swap(events_);
+    }
+    if (out.empty()) {
+        out.swap(taken);
+    } else {
+        out.insert(out.end(), std::make_move_iterator(taken.begin()), std::make_move_iterator(taken.end()));
+    }
+}
+
+bool NetworkEventQueue::empty() const {
+    std::lock_guard lock(mutex_);
+    return events_.empty();
+}
+
+}  // namespace quarnel::net

@@ -1,0 +1,150 @@
+#pragma once
+
+#include "platform/config/AppConfig.h"
+#include "platform/core/Ref.h"
+#include "platform/engine/Routine.h"
+#include "platform/scene/Component.h"
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace quarnel::platform {
+class GameObject;
+class Image;
+class RawImage;
+class Text;
+}  // namespace quarnel::platform
+
+namespace quarnel {
+
+class UIEvent;
+class UISlider;
+
+// Owns the local store and brings it up to date: update state and dialogs,
+// loading screen, version check with every server address and local path,
+// and the script update. Nearly all state is process-wide.
+class NeritResourceManager final : public platform::ComponentOf<NeritResourceManager> {
+public:
+    static constexpr std::string_view kTypeName = "NeritResourceManager";
+
+    enum class EState : std::uint8_t {
+        Normal = 0,
+        Downloading = 5,
+        Downloaded = 6,
+        LoadCheckError = 7,
+        LoadDataError = 8,
+        DepressError = 9,
+        SaveDataError = 10,
+    };
+
+    static constexpr const char* BundleVersion = "2.4";
+    static constexpr const char* RESOURCES_PATH_FILENAME = "ResourcePath_ANDROID.dat";
+    static constexpr const char* APP_DOWNLOAD_PATH_FILENAME = "APP_DownloadPath.dat";
+    static constexpr const char* PLATFORM_TEXT = "Android";
+
+    static const std::string ERRORTEXT_NETWORK;
+    static const std::string ERRORTEXT_CONTENT_FTP;
+    static const std::string ERRORTEXT_CONTENT_BINARY;
+    static const std::string ERRORTEXT_CONTENT_PACK;
+    static const std::string ERRORTEXT_CHECK_DATA;
+    static const std::string ERRORTEXT_DATA;
+    static const std::string ERRORTEXT_DEPRESS_DATA;
+    static const std::string ERRORTEXT_SAVE_DATA;
+    static const std::string ERRORTEXT_APP_URL;
+    static const std::string LUA_UPDATE;
+
+    // Scene elements found under "UI" at set-up.
+    platform::Ref<platform::GameObject> uiResource;
+    platform::Ref<platform::Text> text_Content;
+    platform::Ref<UIEvent> event_Check;
+    platform::Ref<platform::GameObject> uiLoading;
+    platform::Ref<platform::Image> logoBG;
+    platform::Ref<platform::RawImage> logo;
+    platform::Ref<UISlider> loadingSlider;
+    platform::Ref<platform::Text> loadingText_Loading;
+    int dotCount = 1;
+
+    // Process-wide update state and counters.
+    static inline bool initialized = false;
+    static inline std::string resourceVersion;
+    static inline double currentDownloadSize = 0;
+    static inline double currentDepressSize = 0;
+    static inline std::chrono::system_clock::time_point nextUpdateTime{};
+    static inline bool luaInitialized = false;
+    static inline float luaScriptsCount = 0;
+    static inline float luaScriptsDownloadCount = 0;
+    static inline float dataPackedCount = 0;
+    static inline float dataPackedDownloadCount = 0;
+    static inline bool dataDownloadDone = false;
+    static inline bool checkImageDone = false;
+    static inline bool checkPackageDone = false;
+    static inline bool loading = false;
+    static inline bool loaded = false;
+
+    // The file server's base address ("http_path", ends in "/") and the
+    // distribution-channel label ("download_platform") from app.json.
+    static void Configure(const platform::AppConfig& config);
+    static const std::string& HTTP_PATH();
+    static const std::string& Project_DownloadPlatform();
+
+    static NeritResourceManager& instance();
+    static bool hasInstance();
+    static EState state();
+    static void setState(EState value);
+    static std::string StateName(EState value);
+    static EState GetErrorState(const std::string& errorText);
+    static void ShowErrorMsg(const std::string& errorMsg);
+    static void ShowMessage(const std::string& content, std::function<void()> callback);
+    static void ClearMemory(int waitClear, int waitCallBack, std::function<void()> callback);
+    static void Initialize();
+    static std::string resourcePath() { return resourceVersion + "/"; }
+    static float luaScriptsDownLoadProgress();
+    static void ShowLoadingText(const std::string& text);
+    static void UILoadingSetActive(bool open);
+    void UpdateUILoading();
+    std::string GeLuaPercent() const;
+    std::string GetDotString() const;
+
+    // Version check and download redirect; both block until their requests end.
+    static bool CheckVersion();
+    static void DownloadApp();
+
+    // Server addresses (each ends in "?" and a fresh cache stamp) and local paths.
+    static std::string CacheStamp();
+    static std::string GetServerUrl();
+    static std::string GetResourcePath(const std::string& name);
+    static std::string GetBasePackagePath(const std::string& name);
+    static std::string GetPatchDataPath(const std::string& name);
+    static std::string GetLuaPath(const std::string& name);
+    static std::string GetResourcePackedPath(const std::string& name);
+    static std::string GetCommonPath(const std::string& name, bool withPlatformText);
+    static std::filesystem::path GetResourceLocalPath(const std::string& name);
+    static std::filesystem::path GetResourcePackedLocalPath(const std::string& name);
+    static std::string GetResourceLocalUrl(const std::string& name);
+    static std::filesystem::path GetReadOnlyDataPath(const std::string& name);
+    std::string GetAssetUrl(const std::string& name) const;
+    static std::string ReadText(const std::string& fileName);
+    static void WriteText(const std::string& fileName, const std::string& text);
+
+    // Starts the script update and returns at once; luaInitialized turns true
+    // when the local scripts are current.
+    static void UpdateLuaScripts();
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    void FindSceneElements();
+    static void ShowDialog(const std::string& text, std::function<void()> onConfirm);
+    static platform::Routine LogoTask(platform::Ref<NeritResourceManager> manager);
+    static platform::Routine ClearMemoryTask(int waitClear, int waitCallBack, std::function<void()> callback);
+    static platform::Routine UpdateLuaScriptsTask();
+
+    static inline EState m_State = EState::Normal;
+    static inline NeritResourceManager* m_Instance = nullptr;
+};
+
+}  // namespace quarnel

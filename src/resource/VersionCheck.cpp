@@ -1,0 +1,214 @@
+#include "resource/NeritResourceManager.h"
+
+#include "platform/core/Error.h"
+#include "platform/engine/Application.h"
+#include "platform/web/Reachability.h"
+#include "platform/web/WebRequest.h"
+#include "resource/TextListRecord.h"
+#include "script/Util.h"
+#include "ui/UIEvent.h"
+
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+
+namespace quarnel {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ServerSettings {
+    std::string httpPath;
+    std::string downloadPlatform;
+};
+
+ServerSettings& Settings() {
+    static ServerSettings settings;
+    return settings;
+}
+
+bool NetworkReachable() {
+    return platform::Reachability::Current() != platform::NetworkReachability::NotReachable;
+}
+
+// GET that blocks until done; the body, or nullopt on any failure.
+std::optional<std::string> FetchText(const std::string& address) {
+    auto request = platform::WebRequest::Get(address);
+    request->SendBlocking();
+    if (request->isNetworkError() || request->isHttpError()) return std::nullopt;
+    return request->text();
+}
+
+// The members of each object of a JSON array, as strings; nullopt when the
+// body is not an array of objects whose named members are strings.
+std::optional<std::vector<std::pair<std::string, std::string>>> ReadPairs(const std::string& body, const char* key,
+                                                                         const char* value) {
+    nlohmann::json document = nlohmann::json::parse(body, nullptr, false);
+    if (document.is_discarded() || !document.is_array()) return std::nullopt;
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const auto& item : document) {
+        if (!item.is_object()) return std::nullopt;
+        auto k = item.find(key);
+        auto v = item.find(value);
+        if (k == item.end() || v == item.end() || !k->is_string() || !v->is_string()) return std::nullopt;
+        pairs.emplace_back(k->get<std::string>(), v->get<std::string>());
+    }
+    return pairs;
+}
+
+bool IsWebAddress(const std::string& url) { return url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0; }
+
+}  // namespace
+
+void NeritResourceManager::Configure(const platform::AppConfig& config) {
+    std::string httpPath = config.RequireString("http_path");
+    if (httpPath.empty() || httpPath.back() != '/') throw platform::ConfigError("app.json: \"http_path\" must end in \"/\"");
+    Settings() = {httpPath, config.RequireString("download_platform")};
+}
+
+const std::string& NeritResourceManager::HTTP_PATH() { return Settings().httpPath; }
+const std::string& NeritResourceManager::Project_DownloadPlatform() { return Settings().downloadPlatform; }
+
+std::string NeritResourceManager::CacheStamp() {
+    // Local time as an OLE Automation date: days since 1899-12-30 with the
+    // time of day as the fraction.
+    auto now = std::chrono::system_clock::now();
+    std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    double sinceEpoch = std::chrono::duration<double>(now.time_since_epoch()).count() + static_cast<double>(local.tm_gmtoff);
+    double oleDate = 25569.0 + sinceEpoch / 86400.0;
+    char buffer[64];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, oleDate, std::chars_format::fixed, 8);
+    return std::string(buffer, ec == std::errc() ? end : buffer);
+}
+
+std::string NeritResourceManager::GetServerUrl() { return HTTP_PATH() + resourceVersion + "/"; }
+
+std::string NeritResourceManager::GetResourcePath(const std::string& name) {
+    return GetServerUrl() + "Android/Resources/" + name + "?" + CacheStamp();
+}
+std::string NeritResourceManager::GetBasePackagePath(const std::string& name) {
+    return GetServerUrl() + "Android/BasePackage/" + name + "?" + CacheStamp();
+}
+std::string NeritResourceManager::GetPatchDataPath(const std::string& name) {
+    return GetServerUrl() + "Android/PatchData/" + name + "?" + CacheStamp();
+}
+std::string NeritResourceManager::GetLuaPath(const std::string& name) {
+    return GetServerUrl() + "LuaScripts/" + name + "?" + CacheStamp();
+}
+std::string NeritResourceManager::GetResourcePackedPath(const std::string& name) {
+    return GetServerUrl() + "ResourcesPacked/" + name + "?" + CacheStamp();
+}
+std::string NeritResourceManager::GetCommonPath(const std::string& name, bool withPlatformText) {
+    return GetServerUrl() + (withPlatformText ? std::string(PLATFORM_TEXT) + "/" : std::string()) + name + "?" +
+           CacheStamp();
+}
+
+fs::path NeritResourceManager::GetResourceLocalPath(const std::string& name) {
+    return platform::Application::dataPath() / name;
+}
+fs::path NeritResourceManager::GetResourcePackedLocalPath(const std::string& name) { return GetResourceLocalPath(name); }
+std::string NeritResourceManager::GetResourceLocalUrl(const std::string& name) {
+    return "file://" + GetResourceLocalPath(name).string();
+}
+fs::path NeritResourceManager::GetReadOnlyDataPath(const std::string& name) {
+    return platform::Application::readonlyPath() / name;
+}
+
+std::string NeritResourceManager::GetAssetUrl(const std::string& name) const {
+    std::string archive = name + ".bndl";
+    return fs::exists(GetResourceLocalPath(archive)) ? GetResourceLocalUrl(archive) : GetResourcePath(archive);
+}
+
+std::string NeritResourceManager::ReadText(const std::string& fileName) {
+    std::string trimmed(TextListRecord::Strip(fileName));
+    std::ifstream in(GetResourceLocalPath(trimmed), std::ios::binary);
+    if (!in) return "";
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    std::string text = bytes.str();
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+    return text;
+}
+
+void NeritResourceManager::WriteText(const std::string& fileName, const std::string& text) {
+    if (text.empty()) return;
+    fs::path path = GetResourceLocalPath(std::string(TextListRecord::Strip(fileName)));
+    if (path.has_parent_path()) fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << "\xEF\xBB\xBF" << text;
+    out.close();
+    if (!out) throw platform::IoError("cannot write " + path.string());
+}
+
+bool NeritResourceManager::CheckVersion() {
+    if (!NetworkReachable()) {
+        ShowErrorMsg(ERRORTEXT_NETWORK);
+        return false;
+    }
+    std::string address = HTTP_PATH() + RESOURCES_PATH_FILENAME + "?" + CacheStamp();
+    Util::Log("Load " + address);
+    std::optional<std::string> body = FetchText(address);
+    // A body that is not the expected array fails like an unreachable server.
+    auto entries = body ? ReadPairs(*body, "ExeVer", "DataVer") : std::nullopt;
+    if (!entries) {
+        ShowErrorMsg(ERRORTEXT_CONTENT_FTP);
+        return false;
+    }
+    std::map<std::string, std::string> versions;
+    for (auto& [exe, data] : *entries) versions[exe] = data;
+    auto found = versions.find(BundleVersion);
+    if (found == versions.end()) {
+        DownloadApp();
+        return false;
+    }
+    Util::Log("Online Reosurce Version : " + found->second);
+    if (!resourceVersion.empty()) {
+        Util::Log("Current Reosurce Version : " + resourceVersion);
+        if (resourceVersion != found->second) {
+            ShowErrorMsg(ERRORTEXT_CHECK_DATA);
+            return false;
+        }
+    }
+    resourceVersion = found->second;
+    return true;
+}
+
+void NeritResourceManager::DownloadApp() {
+    if (!NetworkReachable()) {
+        ShowErrorMsg(ERRORTEXT_NETWORK);
+        return;
+    }
+    std::string address = HTTP_PATH() + APP_DOWNLOAD_PATH_FILENAME + "?" + CacheStamp();
+    Util::Log("Load " + address);
+    Util::Log(std::string("ProjectSetting.BundleVersion ") + BundleVersion);
+    std::optional<std::string> body = FetchText(address);
+    auto entries = body ? ReadPairs(*body, "Platform", "Url") : std::nullopt;
+    if (!entries) {
+        ShowErrorMsg(ERRORTEXT_CONTENT_FTP);
+        return;
+    }
+    std::string url;
+    for (const auto& [platformLabel, address2] : *entries) {
+        if (platformLabel == Project_DownloadPlatform()) {
+            url = address2;
+            break;
+        }
+    }
+    if (url.empty()) {
+        ShowErrorMsg(ERRORTEXT_APP_URL);
+        return;
+    }
+    // Every tap opens the address again; the dialog stays and the game runs on.
+    ShowDialog(ERRORTEXT_CONTENT_BINARY, [url] {
+        if (IsWebAddress(url)) platform::Application::OpenURL(url);
+    });
+}
+
+}  // namespace quarnel

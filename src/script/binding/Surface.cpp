@@ -1,0 +1,15 @@
+#include "script/binding/Surface.h"
+
+#include "script/LuaManager.h"
+
+namespace quarnel::binding {
+
+void RegisterSurface(Binder& binder) {
+    RegisterPlatformSurface(binder);
+    RegisterBootSurface(binder);
+    RegisterScriptSurface(binder);
+}
+
+void InstallSurface() { LuaManager::SetSurfaceRegistrar(&RegisterSurface); }
+
+}  // namespace quarnel::binding

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "script/binding/Binder.h"
+
+namespace quarnel::binding {
+
+// Registers every host class the scripts see. Install it on the script host
+// with LuaManager::SetSurfaceRegistrar(&RegisterSurface) (or call
+// InstallSurface()) before the host is initialised.
+void RegisterSurface(Binder& binder);
+void InstallSurface();
+
+// One registration function per wrap file.
+void RegisterPlatformSurface(Binder& binder);
+void RegisterScriptSurface(Binder& binder);
+void RegisterBootSurface(Binder& binder);
+
+}  // namespace quarnel::binding

@@ -1,0 +1,17 @@
+#include "ui/UIComponents.h"
+
+#include "platform/scene/ComponentRegistry.h"
+#include "ui/UIAnimationEvent.h"
+#include "ui/UIEvent.h"
+#include "ui/UISlider.h"
+
+namespace quarnel {
+
+void RegisterHostUIComponents() {
+    platform::ComponentRegistry::Register<UIEvent>();
+    platform::ComponentRegistry::Register<UIEventDrag>();
+    platform::ComponentRegistry::Register<UIAnimationEvent>();
+    platform::ComponentRegistry::Register<UISlider>();
+}
+
+}  // namespace quarnel

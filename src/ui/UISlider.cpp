@@ -1,0 +1,22 @@
+#include "ui/UISlider.h"
+
+namespace quarnel {
+
+UISlider::UISlider() { Connect(); }
+
+// The copied signal's listeners are bound to the original slider: start over.
+UISlider::UISlider(const UISlider& other) : ComponentOf(other), parameter(other.parameter), listeners_(other.listeners_) {
+    onValueChanged.RemoveAllListeners();
+    Connect();
+}
+
+void UISlider::AddListener(Listener listener) { listeners_.push_back(std::move(listener)); }
+
+void UISlider::Connect() {
+    onValueChanged.AddListener([this](float) {
+        auto listeners = listeners_;
+        for (const auto& listener : listeners) listener(*this);
+    });
+}
+
+}  // namespace quarnel

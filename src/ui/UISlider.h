@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/ui/Slider.h"
+#include "script/binding/ScriptValue.h"
+
+#include <functional>
+#include <vector>
+
+namespace quarnel {
+
+// The platform slider with a script slot and listeners called with the slider
+// whenever its value changes, by the user or by code.
+class UISlider final : public platform::ComponentOf<UISlider, platform::Slider> {
+public:
+    static constexpr std::string_view kTypeName = "UISlider";
+    using Listener = std::function<void(UISlider&)>;
+
+    UISlider();
+    UISlider(const UISlider& other);
+
+    binding::ScriptValue parameter;
+    void AddListener(Listener listener);
+
+private:
+    void Connect();
+    std::vector<Listener> listeners_;
+};
+
+}  // namespace quarnel

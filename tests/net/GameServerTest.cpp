@@ -1,0 +1,137 @@
+#include "NetTestSupport.h"
+
+#include "net/DataBuffer.h"
+#include "net/FixedReachability.h"
+#include "net/GameServer.h"
+#include "net/Protocal.h"
+#include "net/SocketClient.h"
+
+#include "platform/core/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace quarnel::net {
+namespace {
+
+using namespace testing;
+
+// One game client with its own event queue, polled by the test.
+class Client {
+public:
+    Client() : socket_(SocketSettings{kKey, 2000ms}, std::make_shared<FixedReachability>(), queue_) {
+        socket_.OnRegister();
+    }
+
+    bool Connect(std::uint16_t port) {
+        socket_.ConnectServer("127.0.0.1", port);
+        return WaitFor([&] { return socket_.connected(); }) && Next().code == Protocal::Connect;
+    }
+
+    void Send(const Bytes& body) { socket_.WriteMessage(body); }
+
+    // The next event, polling the socket as the frame loop would.
+    NetworkEvent Next() {
+        NetworkEvent event{0, {}};
+        WaitFor([&] {
+            if (pending_.empty()) {
+                socket_.OnRead();
+                queue_.MoveAllTo(pending_);
+            }
+            if (pending_.empty()) return false;
+            event = std::move(pending_.front());
+            pending_.pop_front();
+            return true;
+        });
+        return event;
+    }
+
+private:
+    NetworkEventQueue queue_;
+    SocketClient socket_;
+    std::deque<NetworkEvent> pending_;
+};
+
+Bytes Request(std::uint16_t id, const std::string& text) {
+    DataBuffer body;
+    body.WriteUInt16(id);
+    body.WriteString(text);
+    return body.ToBytes();
+}
+
+class GameServerTest : public ::testing::Test {
+protected:
+    GameServer server{{.host = "127.0.0.1", .port = 0, .xorKey = kKey}};
+    void SetUp() override { server.Start(); }
+};
+
+TEST_F(GameServerTest, EchoesBodiesThatAreNotDemoRequests) {
+    Client client;
+    ASSERT_TRUE(client.Connect(server.port()));
+    for (const Bytes& body : {Bytes{0x63, 0x00, 1, 2, 3}, Bytes{0x07}, Bytes(20000, 0xAB)}) {
+        client.Send(body);
+        NetworkEvent reply = client.Next();
+        EXPECT_EQ(reply.code, Protocal::Message);
+        EXPECT_EQ(reply.data, body);
+    }
+}
+
+TEST_F(GameServerTest, AnswersALoginWithAGreeting) {
+    Client client;
+    ASSERT_TRUE(client.Connect(server.port()));
+    client.Send(Request(GameServer::kLogin, "小明abc"));
+    NetworkEvent reply = client.Next();
+    ASSERT_EQ(reply.code, Protocal::Message);
+    DataBuffer body(reply.data);
+    EXPECT_EQ(body.ReadUInt16(), GameServer::kLoginReply);
+    EXPECT_EQ(body.ReadString(static_cast<std::int32_t>(body.length())), "歡迎，小明abc！");
+}
+
+TEST_F(GameServerTest, SendsChatToEveryClient) {
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int i = 0; i < 12; ++i) {
+        clients.push_back(std::make_unique<Client>());
+        ASSERT_TRUE(clients.back()->Connect(server.port()));
+    }
+    ASSERT_TRUE(WaitFor([&] { return server.clientCount() == clients.size(); }));
+    clients[3]->Send(Request(GameServer::kChat, "大家好"));
+    for (auto& client : clients) {
+        NetworkEvent message = client->Next();
+        ASSERT_EQ(message.code, Protocal::Message);
+        EXPECT_EQ(message.data, Request(GameServer::kChatMessage, "大家好"));
+    }
+}
+
+TEST_F(GameServerTest, SurvivesGarbageAndVanishingClients) {
+    platform::LogCapture log;
+    Client steady;
+    ASSERT_TRUE(steady.Connect(server.port()));
+    {
+        asio::io_context io;
+        asio::ip::tcp::socket garbage(io), vanishing(io);
+        garbage.connect({asio::ip::make_address("127.0.0.1"), server.port()});
+        vanishing.connect({asio::ip::make_address("127.0.0.1"), server.port()});
+        Bytes bad = Plain({0xC0, 0x91, 0x02, 0x00, 0x00, 0x00, 0xFF, 0xFF});  // a length below the header
+        Frame::Scramble(bad, kKey);
+        asio::write(garbage, asio::buffer(bad));
+        Bytes half = Frame::Encode(Bytes(100, 1), kKey);
+        asio::write(vanishing, asio::buffer(half.data(), 50));
+        ASSERT_TRUE(WaitFor([&] { return log.Contains("sent a bad frame"); }));
+    }
+    ASSERT_TRUE(WaitFor([&] { return server.clientCount() == 1; }));
+    EXPECT_EQ(log.Count(" connected ("), 3u);
+    EXPECT_EQ(log.Count(" disconnected: "), 2u);
+    steady.Send(Bytes{0x42});
+    EXPECT_EQ(steady.Next().data, Bytes{0x42});
+}
+
+TEST_F(GameServerTest, StopClosesTheClients) {
+    Client client;
+    ASSERT_TRUE(client.Connect(server.port()));
+    server.Stop();
+    EXPECT_EQ(client.Next().code, Protocal::Exception);
+}
+
+}  // namespace
+}  // namespace quarnel::net
