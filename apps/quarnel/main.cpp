@@ -1,5 +1,5 @@
-#include "BuiltInScene.h"
-#include "HostSetup.h"
+#include "client/BuiltInScene.h"
+#include "client/HostSetup.h"
 
 #include "platform/core/Log.h"
 #include "platform/engine/Application.h"

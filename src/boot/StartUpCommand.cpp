@@ -2,6 +2,7 @@
 
 #include "boot/AppFacade.h"
 #include "boot/GameManager.h"
+#include "boot/LuaNetworkScripts.h"
 #include "boot/NotiConst.h"
 #include "boot/ObjectPoolManager.h"
 #include "boot/SocketCommand.h"
@@ -15,6 +16,7 @@ void StartUpCommand::Execute(const Message&) {
     facade.RegisterCommand<SocketCommand>(NotiConst::DISPATCH_MESSAGE);
     Facade::AddManager<LuaManager>(ManagerName::Lua);
     Facade::AddManager<net::NetworkManager>(ManagerName::Network);
+    Facade::GetManager<net::NetworkManager>(ManagerName::Network)->SetScripts(std::make_shared<LuaNetworkScripts>());
     Facade::AddManager<ObjectPoolManager>(ManagerName::ObjectPool);
     Facade::AddManager<GameManager>(ManagerName::Game);
 }

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace quarnel::devserver {
@@ -22,19 +23,20 @@ void StaticFileServer::Start(const std::string& host, int port) {
     if (!server_->is_valid()) throw platform::NetError("cannot load the server certificate or key");
     server_->Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
         Request record{req.method, req.path, 404, 0};
+        std::optional<int> forced;
         {
             std::lock_guard lock(mutex_);
-            if (auto it = overrides_.find(req.path); it != overrides_.end()) record.status = it->second;
+            if (auto it = overrides_.find(req.path); it != overrides_.end()) forced = it->second;
         }
-        if (record.status == 404) {
-            if (auto file = ResolveServedPath(root_, req.path)) {
-                std::ifstream in(*file, std::ios::binary);
-                std::stringstream bytes;
-                bytes << in.rdbuf();
-                res.set_content(bytes.str(), "application/octet-stream");
-                record.status = 200;
-                record.bytes = res.body.size();
-            }
+        if (forced) {
+            record.status = *forced;
+        } else if (auto file = ResolveServedPath(root_, req.path)) {
+            std::ifstream in(*file, std::ios::binary);
+            std::stringstream bytes;
+            bytes << in.rdbuf();
+            res.set_content(bytes.str(), "application/octet-stream");
+            record.status = 200;
+            record.bytes = res.body.size();
         }
         res.status = record.status;
         Record(std::move(record));
@@ -85,6 +87,11 @@ void StaticFileServer::ClearRequests() {
 void StaticFileServer::OverrideStatus(const std::string& path, int status) {
     std::lock_guard lock(mutex_);
     overrides_[path] = status;
+}
+
+void StaticFileServer::ClearOverrides() {
+    std::lock_guard lock(mutex_);
+    overrides_.clear();
 }
 
 }  // namespace quarnel::devserver

@@ -49,6 +49,7 @@ public:
     void ClearRequests();
     // Requests for this path get this status and no body (tests).
     void OverrideStatus(const std::string& path, int status);
+    void ClearOverrides();
     // Called with each finished request (the tool prints them).
     void SetRequestListener(std::function<void(const Request&)> listener) { listener_ = std::move(listener); }
 

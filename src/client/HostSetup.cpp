@@ -16,7 +16,10 @@
 namespace quarnel::app {
 
 void SetUpHost(const std::filesystem::path& readonlyDir) {
-    platform::AppConfig config = platform::AppConfig::Load(readonlyDir / "app.json");
+    SetUpHost(platform::AppConfig::Load(readonlyDir / "app.json"), readonlyDir);
+}
+
+void SetUpHost(platform::AppConfig config, const std::filesystem::path& readonlyDir) {
     platform::WebSettings::SetCurrent(platform::WebSettings::FromConfig(config, readonlyDir));
     platform::Reachability::Configure(config);
     platform::SystemInfo::Configure(config, readonlyDir);
