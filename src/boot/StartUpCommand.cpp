@@ -3,6 +3,7 @@
 #include "boot/AppFacade.h"
 #include "boot/GameManager.h"
 #include "boot/LuaNetworkScripts.h"
+#include "boot/PlatformReachability.h"
 #include "boot/NotiConst.h"
 #include "boot/ObjectPoolManager.h"
 #include "boot/SocketCommand.h"
@@ -16,7 +17,9 @@ void StartUpCommand::Execute(const Message&) {
     facade.RegisterCommand<SocketCommand>(NotiConst::DISPATCH_MESSAGE);
     Facade::AddManager<LuaManager>(ManagerName::Lua);
     Facade::AddManager<net::NetworkManager>(ManagerName::Network);
-    Facade::GetManager<net::NetworkManager>(ManagerName::Network)->SetScripts(std::make_shared<LuaNetworkScripts>());
+    auto* network = Facade::GetManager<net::NetworkManager>(ManagerName::Network);
+    network->SetScripts(std::make_shared<LuaNetworkScripts>());
+    network->SetReachability(std::make_shared<PlatformReachability>());
     Facade::AddManager<ObjectPoolManager>(ManagerName::ObjectPool);
     Facade::AddManager<GameManager>(ManagerName::Game);
 }
