@@ -1,16 +1,43 @@
 #!/usr/bin/env bash
-# The main job: the client against its embedded local servers, with a fresh
-# local store in build/demo-data.
+# The main job: publishes the demo game (demo/source) into a file-server tree,
+# serves it over HTTPS on a free loopback port, and runs the client against
+# it twice with a fresh local store: the first run downloads the scripts, the
+# second finds them current. Logs: build/demo-data/quarnel.log and
+# build/demo-serve.log (one line per request).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=build/default/apps
+tree=build/demo-tree
 data=build/demo-data
 readonly_dir=build/demo-readonly
+certs=build/demo-certs
+serve_log=build/demo-serve.log
+
 mkdir -p "$readonly_dir"
-# No file server yet: the client boots, finds the server unreachable and
-# shows its error dialog.
-sed -e "s|@HTTP_PATH@|https://127.0.0.1:9/mox/|" -e "s|@CA_FILE@|/etc/ssl/certs/ca-certificates.crt|" \
-  demo/app.json.template > "$readonly_dir/app.json"
-rm -rf "$data"
-"$bin/quarnel" --readonly "$readonly_dir" --data "$data" --frames 120 --fast
-echo "demo: log in $data/quarnel.log"
+rm -rf "$tree" "$data"
+key=$(sed -n 's/.*"script_key": "\(.*\)".*/\1/p' demo/app.json.template)
+iv=$(sed -n 's/.*"script_iv": "\(.*\)".*/\1/p' demo/app.json.template)
+"$bin/quarnel-tool" publish --source demo/source --out "$tree" --app-version 2.4 --resource-version demo1 \
+  --key "$key" --iv "$iv" >/dev/null
+echo "demo: published demo/source into $tree"
+
+"$bin/quarnel-tool" serve --root "$tree" --cert-dir "$certs" --port 0 >"$serve_log" 2>&1 &
+server=$!
+trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true' EXIT
+for _ in $(seq 100); do
+  grep -q '^ca file ' "$serve_log" && break
+  sleep 0.1
+done
+address=$(sed -n 's/^serving \(https:[^ ]*\)$/\1/p' "$serve_log")
+ca=$(sed -n 's/^ca file \(.*\)$/\1/p' "$serve_log")
+[ -n "$address" ] || { echo "demo: the file server did not start:"; cat "$serve_log"; exit 1; }
+echo "demo: serving $tree at $address"
+sed -e "s|@HTTP_PATH@|$address|" -e "s|@CA_FILE@|$ca|" demo/app.json.template >"$readonly_dir/app.json"
+
+for run in first second; do
+  before=$(wc -l <"$serve_log")
+  "$bin/quarnel" --readonly "$readonly_dir" --data "$data" --frames 300
+  requests=$(( $(wc -l <"$serve_log") - before ))
+  echo "demo: $run run made $requests requests to the file server"
+done
+grep -E 'Initializing|Complete|Update Lua|Demo:' "$data/quarnel.log" | sed 's/^/demo log: /' | head -40

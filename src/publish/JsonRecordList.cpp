@@ -1,0 +1,51 @@
+#include "publish/JsonRecordList.h"
+
+#include "platform/core/Error.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace quarnel::publish {
+
+namespace fs = std::filesystem;
+
+nlohmann::ordered_json JsonRecordList::Read(const fs::path& file) {
+    if (!fs::exists(file)) return nlohmann::ordered_json::array();
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw platform::IoError("publish: cannot read " + file.string());
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    nlohmann::ordered_json records = nlohmann::ordered_json::parse(text, nullptr, false);
+    if (!records.is_array()) throw platform::FormatError("publish: " + file.string() + " is not a JSON array; left unchanged");
+    return records;
+}
+
+void JsonRecordList::Upsert(nlohmann::ordered_json& records, const std::string& keyMember,
+                            nlohmann::ordered_json record) {
+    const nlohmann::ordered_json& key = record.at(keyMember);
+    nlohmann::ordered_json merged = nlohmann::ordered_json::array();
+    bool placed = false;
+    for (auto& existing : records) {
+        const bool sameKey = existing.is_object() && existing.contains(keyMember) && existing[keyMember] == key;
+        if (!sameKey) {
+            merged.push_back(std::move(existing));
+        } else if (!placed) {
+            merged.push_back(record);
+            placed = true;
+        }
+    }
+    if (!placed) merged.push_back(std::move(record));
+    records = std::move(merged);
+}
+
+void JsonRecordList::Write(const fs::path& file, const nlohmann::ordered_json& records) {
+    const fs::path temporary = file.string() + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << records.dump(2) << '\n';
+        out.flush();
+        if (!out) throw platform::IoError("publish: cannot write " + temporary.string());
+    }
+    fs::rename(temporary, file);
+}
+
+}  // namespace quarnel::publish

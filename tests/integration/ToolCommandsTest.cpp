@@ -1,0 +1,68 @@
+#include "integration/ChildProcess.h"
+#include "publish/PublishFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace quarnel::integration {
+namespace {
+
+using namespace publish::testing;
+
+int Tool(std::vector<std::string> args, std::string* output = nullptr) {
+    args.insert(args.begin(), QUARNEL_TOOL);
+    return RunProgram(args, output);
+}
+
+TEST(ToolCommandsTest, EncipherMatchesOpensslAndDecipherReversesIt) {
+    TempFolder temp;
+    const std::string script = "print('\xE8\xBC\x89\xE5\x85\xA5')\n";
+    WriteFile(temp.path / "a.lua", script);
+    ASSERT_EQ(Tool({"encipher", (temp.path / "a.lua").string(), (temp.path / "a.enc").string(), "--key", kCipher.key,
+                    "--iv", kCipher.iv}),
+              0);
+    EXPECT_EQ(OpensslDecipher(temp.path / "a.enc", temp.path), script);
+
+    WriteFile(temp.path / "app.json",
+              "{\"script_key\": \"" + kCipher.key + "\", \"script_iv\": \"" + kCipher.iv + "\"}");
+    ASSERT_EQ(Tool({"decipher", (temp.path / "a.enc").string(), (temp.path / "a.txt").string(), "--config",
+                    (temp.path / "app.json").string()}),
+              0);
+    EXPECT_EQ(ReadFile(temp.path / "a.txt"), script);
+
+    EXPECT_EQ(Tool({"decipher", (temp.path / "a.enc").string(), (temp.path / "b.txt").string(), "--key",
+                    "Another-Key-0001", "--iv", kCipher.iv}),
+              1)
+        << "a wrong key fails";
+    EXPECT_EQ(Tool({"encipher", (temp.path / "a.lua").string(), (temp.path / "b.enc").string(), "--key", "short",
+                    "--iv", kCipher.iv}),
+              1);
+}
+
+TEST(ToolCommandsTest, PublishGivesTheTreeOfThePublishingLibrary) {
+    TempFolder temp;
+    WriteSource(temp.path / "source", SampleSource());
+    WriteFile(temp.path / "app.json", "{\"script_key\": \"" + kCipher.key + "\", \"script_iv\": \"" + kCipher.iv +
+                                          "\", \"download_platform\": \"demo\"}");
+    std::string output;
+    ASSERT_EQ(Tool({"publish", "--source", (temp.path / "source").string(), "--out", (temp.path / "tool").string(),
+                    "--app-version", "2.4", "--resource-version", "rv1", "--config", (temp.path / "app.json").string(),
+                    "--download-url", "https://example.invalid/app"},
+                   &output),
+              0)
+        << output;
+    EXPECT_NE(output.find("4 scripts, 4 data files, 2 image files, 5 archives, 2 packages"), std::string::npos) << output;
+
+    publish::PublishOptions options = Options(temp.path / "source", temp.path / "library", "rv1");
+    options.downloadLocation = publish::DownloadLocation{"demo", "https://example.invalid/app"};
+    publish::TreePublisher::Publish(options);
+    EXPECT_EQ(ReadTree(temp.path / "tool"), ReadTree(temp.path / "library"));
+
+    WriteFile(temp.path / "source/lua/bad|name.lua", "x");
+    EXPECT_EQ(Tool({"publish", "--source", (temp.path / "source").string(), "--out", (temp.path / "tool").string(),
+                    "--app-version", "2.4", "--resource-version", "rv2", "--key", kCipher.key, "--iv", kCipher.iv}),
+              1);
+    EXPECT_FALSE(fs::exists(temp.path / "tool/rv2"));
+}
+
+}  // namespace
+}  // namespace quarnel::integration
