@@ -26,7 +26,9 @@ target_include_directories(quarnel_stb SYSTEM INTERFACE ${STB_INCLUDE_DIR})
 find_path(ASIO_INCLUDE_DIR asio.hpp REQUIRED)
 add_library(quarnel_asio INTERFACE)
 target_include_directories(quarnel_asio SYSTEM INTERFACE ${ASIO_INCLUDE_DIR})
-target_compile_definitions(quarnel_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
+# Plain new/delete for handler memory: with std::aligned_alloc, Asio 1.22
+# frees with operator delete, which AddressSanitizer reports as a mismatch.
+target_compile_definitions(quarnel_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED ASIO_DISABLE_STD_ALIGNED_ALLOC)
 target_link_libraries(quarnel_asio INTERFACE Threads::Threads)
 
 find_path(TWEENY_INCLUDE_DIR tweeny.h PATH_SUFFIXES tweeny REQUIRED)
