@@ -1,5 +1,8 @@
 #include "script/LuaHelper.h"
 
+#include "platform/tween/Tweens.h"
+#include "platform/ui/InputField.h"
+
 #include "boot/Facade.h"
 #include "boot/NotiConst.h"
 #include "platform/config/AppConfig.h"
@@ -207,6 +210,32 @@ std::vector<std::string> LuaHelper::GetDirectoryFiles(const std::string& path, c
     }
     std::sort(files.begin(), files.end());
     return files;
+}
+
+void LuaHelper::TweenMove(platform::Transform& trans, platform::Vector3 targetPos, float time) {
+    platform::Tweens::DOMove(trans, targetPos, time);
+}
+
+void LuaHelper::TweenLocalMove(platform::Transform& trans, platform::Vector3 targetPos, float time) {
+    platform::Tweens::DOLocalMove(trans, targetPos, time);
+}
+
+void LuaHelper::TweenAnchoredPosition(platform::RectTransform& trans, platform::Vector2 targetPos, float time) {
+    platform::Tweens::DOAnchorPos(trans, targetPos, time);
+}
+
+void LuaHelper::TweenJumpUI(platform::RectTransform& transRect, platform::Vector3 endValue, float jumpPower,
+                            int numJumps, float duration, bool snapping) {
+    platform::Tweens::DOJump(transRect, endValue, jumpPower, numJumps, duration, snapping);
+}
+
+void LuaHelper::TweenScale(platform::Transform& transRect, float endValue, float duration) {
+    platform::Tweens::DOScale(transRect, endValue, duration);
+}
+
+void LuaHelper::AddInputFieldValueChangeEvent(platform::InputField& inputField,
+                                              std::function<void(const std::string&)> luaFunction) {
+    inputField.onValueChanged.AddListener(std::move(luaFunction));
 }
 
 }  // namespace quarnel

@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+namespace quarnel::platform {
+class InputField;
+}
+
 namespace quarnel {
 
 enum class EVersion { Debug = 0, QA = 1, Release = 2, ReleaseTest = 3, StayHome = 4 };
@@ -43,6 +47,17 @@ public:
     static bool CheckDefine(const std::string& define);
 
     static platform::Color GetColor(float r, float g, float b, float a);
+
+    // Tweens from the current value to the target over the given seconds.
+    static void TweenMove(platform::Transform& trans, platform::Vector3 targetPos, float time);
+    static void TweenLocalMove(platform::Transform& trans, platform::Vector3 targetPos, float time);
+    static void TweenAnchoredPosition(platform::RectTransform& trans, platform::Vector2 targetPos, float time);
+    static void TweenJumpUI(platform::RectTransform& transRect, platform::Vector3 endValue, float jumpPower,
+                            int numJumps, float duration, bool snapping);
+    static void TweenScale(platform::Transform& transRect, float endValue, float duration);
+    // Listeners accumulate; each is called with the new text.
+    static void AddInputFieldValueChangeEvent(platform::InputField& inputField,
+                                              std::function<void(const std::string&)> luaFunction);
     // Graphic widgets get the colour, shadow and outline effects their effect colour; others nothing.
     static void SetColor(platform::Object* uiComponent, platform::Color color);
     static void Quit();

@@ -124,5 +124,18 @@ TEST_F(HelperScriptTest, ScriptCallbacksAndLogs) {
               "\xE5\xAD\x97");
 }
 
+TEST_F(HelperScriptTest, TweensMoveAndScaleTheirTargetOverTime) {
+    engine->scene().CreateObject("Mover");
+    host->Initialize();
+    Run("local t = GameObject.Find('Mover').transform\n"
+        "Quarnel.LuaHelper.TweenLocalMove(t, {x = 10, y = 0, z = 0}, 0.5)\n"
+        "Quarnel.LuaHelper.TweenScale(t, 2, 0.5)");
+    for (int i = 0; i < 40; ++i) engine->Step(0.02f);
+    EXPECT_EQ(Eval("GameObject.Find('Mover').transform.localPosition.x"), "10");
+    EXPECT_EQ(Eval("GameObject.Find('Mover').transform.localScale.y"), "2");
+    EXPECT_NE(Eval("select(2, pcall(Quarnel.LuaHelper.TweenMove, nil, {x = 1, y = 1, z = 1}, 1))").find("nil or destroyed"),
+              std::string::npos);
+}
+
 }  // namespace
 }  // namespace quarnel::test

@@ -8,6 +8,11 @@ void RegisterSurface(Binder& binder) {
     RegisterPlatformSurface(binder);
     RegisterBootSurface(binder);
     RegisterScriptSurface(binder);
+    RegisterNetSurface(binder);
+    RegisterSpriteSurface(binder);
+    RegisterUISurface(binder);
+    RegisterResourceSurface(binder);
+    RegisterServicesSurface(binder);
 }
 
 void InstallSurface() { LuaManager::SetSurfaceRegistrar(&RegisterSurface); }

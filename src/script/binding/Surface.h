@@ -14,5 +14,10 @@ void InstallSurface();
 void RegisterPlatformSurface(Binder& binder);
 void RegisterScriptSurface(Binder& binder);
 void RegisterBootSurface(Binder& binder);
+void RegisterNetSurface(Binder& binder);
+void RegisterSpriteSurface(Binder& binder);
+void RegisterUISurface(Binder& binder);
+void RegisterResourceSurface(Binder& binder);
+void RegisterServicesSurface(Binder& binder);
 
 }  // namespace quarnel::binding

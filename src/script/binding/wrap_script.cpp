@@ -1,6 +1,7 @@
 #include "boot/Facade.h"
 #include "net/TextEncoding.h"
 #include "platform/engine/Engine.h"
+#include "platform/ui/InputField.h"
 #include "script/AppConst.h"
 #include "script/LuaHelper.h"
 #include "script/LuaManager.h"
@@ -66,6 +67,12 @@ void RunOutsideState(lua_State* caller, LuaManager& host, std::function<void(Lua
 }
 
 GameObject* ObjectOf(Transform* t) { return t ? t->gameObject() : nullptr; }
+
+template <class T>
+T& Need(T* object) {
+    if (!object) throw platform::ArgumentError("the target object is nil or destroyed");
+    return *object;
+}
 
 void RegisterUtil(Binder& binder) {
     Define<Util>(binder, ClassKind::Class, "Quarnel", "Util")
@@ -164,6 +171,20 @@ void RegisterLuaHelper(Binder& binder) {
             return e->text->GetBytes(s);
         })
         .Function("StringTrim", &H::StringTrim)
+        .Function("TweenMove", [](Transform* t, platform::Vector3 to, float time) { H::TweenMove(Need(t), to, time); })
+        .Function("TweenLocalMove",
+                  [](Transform* t, platform::Vector3 to, float time) { H::TweenLocalMove(Need(t), to, time); })
+        .Function("TweenAnchoredPosition", [](platform::RectTransform* t, platform::Vector2 to,
+                                              float time) { H::TweenAnchoredPosition(Need(t), to, time); })
+        .Function("TweenJumpUI", [](platform::RectTransform* t, platform::Vector3 to, float power, int jumps,
+                                    float duration, bool snapping) {
+            H::TweenJumpUI(Need(t), to, power, jumps, duration, snapping);
+        })
+        .Function("TweenScale", [](Transform* t, float to, float duration) { H::TweenScale(Need(t), to, duration); })
+        .Function("AddInputFieldValueChangeEvent",
+                  [](platform::InputField* field, std::function<void(const std::string&)> f) {
+                      H::AddInputFieldValueChangeEvent(Need(field), std::move(f));
+                  })
         .Function("SaveFilePanel", [](VarArgs) { return H::SaveFilePanel(); })
         .Function("OpenFolderPanel", [](VarArgs) { return H::OpenFolderPanel(); })
         .Function("Int64ToString", &H::Int64ToString)

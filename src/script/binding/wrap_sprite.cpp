@@ -1,0 +1,198 @@
+#include "platform/render/Texture2D.h"
+#include "script/binding/ClassBuilder.h"
+#include "script/binding/Surface.h"
+#include "sprite/Jmp.h"
+#include "sprite/RolePicManager.h"
+#include "sprite/VasheColor.h"
+
+namespace quarnel::binding {
+namespace {
+
+using platform::Texture2D;
+using sprite::EColorPart;
+using sprite::ERolePart;
+using sprite::Jmp;
+using sprite::JmpPtr;
+using sprite::VasheColor;
+
+using ColorBoxes = std::vector<std::shared_ptr<VasheColor>>;
+
+// A palette as scripts hold it: an array of VasheColor values. The host
+// works on a copy; Store writes the result back into the script's array.
+struct ColorTable {
+    LuaRef table;
+    std::vector<VasheColor> colors;
+
+    void Store() const {
+        lua_State* L = table.state();
+        if (!L) return;
+        table.Push(L);
+        const int index = lua_gettop(L);
+        const int oldLength = static_cast<int>(lua_objlen(L, index));
+        for (std::size_t i = 0; i < colors.size(); ++i) {
+            const int slot = static_cast<int>(i) + 1;
+            lua_rawgeti(L, index, slot);
+            Box* box = Binder::ToBox(L, -1);
+            auto* held = box ? static_cast<VasheColor*>(Binder::CastValue(*box, ClassOf<VasheColor>(L))) : nullptr;
+            lua_pop(L, 1);
+            if (held) {
+                *held = colors[i];
+            } else {
+                binding::Push(L, std::make_shared<VasheColor>(colors[i]));
+                lua_rawseti(L, index, slot);
+            }
+        }
+        for (int slot = static_cast<int>(colors.size()) + 1; slot <= oldLength; ++slot) {
+            lua_pushnil(L);
+            lua_rawseti(L, index, slot);
+        }
+        lua_pop(L, 1);
+    }
+};
+
+ColorBoxes Boxed(const std::vector<VasheColor>& colors) {
+    ColorBoxes boxes;
+    boxes.reserve(colors.size());
+    for (const VasheColor& c : colors) boxes.push_back(std::make_shared<VasheColor>(c));
+    return boxes;
+}
+
+}  // namespace
+
+template <>
+struct Traits<ColorTable> {
+    static bool Is(lua_State* L, int i) { return lua_istable(L, i); }
+    static ColorTable Check(lua_State* L, int i) {
+        ColorTable table{LuaRef::FromStack(L, i), {}};
+        for (const auto& color : Traits<ColorBoxes>::Check(L, i)) table.colors.push_back(color ? *color : VasheColor());
+        return table;
+    }
+};
+
+namespace {
+
+Texture2D& RequireTexture(Texture2D* texture) {
+    if (!texture) throw platform::ArgumentError("texture expected");
+    return *texture;
+}
+
+// Textures travel to scripts as engine objects; the sprite calls need no more of them.
+void RegisterTexture(Binder& binder) {
+    Define<Texture2D>(binder, ClassKind::Class, "", "Texture2D")
+        .ReadOnly("width", [](Texture2D& t) { return t.width(); })
+        .ReadOnly("height", [](Texture2D& t) { return t.height(); })
+        .ReadOnly("format", [](Texture2D& t) { return t.formatCode(); })
+        .Method("GetPixel", [](Texture2D& t, int x, int y) { return t.GetPixel(x, y); })
+        .Method("SetPixel", [](Texture2D& t, int x, int y, platform::Color c) { t.SetPixel(x, y, c); })
+        .Method("Apply", &Texture2D::Apply);
+}
+
+void RegisterBmp(Binder& binder) {
+    using sprite::Bmp;
+    Define<Bmp>(binder, ClassKind::Class, "", "Bmp")
+        .ReadOnly("width", &Bmp::width)
+        .ReadOnly("height", &Bmp::height)
+        .ReadOnly("dataOffsetX", &Bmp::dataOffsetX)
+        .ReadOnly("dataOffsetY", &Bmp::dataOffsetY)
+        .ReadOnly("dataWidth", &Bmp::dataWidth)
+        .ReadOnly("dataHeight", &Bmp::dataHeight)
+        .ReadOnly("data", &Bmp::data);
+}
+
+void RegisterJmp(Binder& binder) {
+    Define<Jmp>(binder, ClassKind::Class, "", "Jmp")
+        .New<>()
+        .NewWith([](ERolePart rolePart, Texture2D* texture, int bmpCount) {
+            return std::make_shared<Jmp>(rolePart, RequireTexture(texture), bmpCount);
+        })
+        .Method("GetBmp", &Jmp::GetBmp)
+        .Method("GetAnimationFrameCount", &Jmp::GetAnimationFrameCount)
+        .Method("GetAnimationFrameHeight", &Jmp::GetAnimationFrameHeight)
+        .Function("GetPoseDirCount", &Jmp::GetPoseDirCount)
+        .Function("GetAnimationMirrorId", &Jmp::GetAnimationMirrorId)
+        .Function("Combine", [](std::vector<JmpPtr> jmps) { return Jmp::Combine(jmps); })
+        .Method("Draw", [](Jmp& j, Texture2D* texture, ColorTable colorTable, int animationId, int frameIndex) {
+            return j.Draw(RequireTexture(texture), colorTable.colors, animationId, frameIndex);
+        })
+        .Method("Draw", [](Jmp& j, Texture2D* texture, ColorTable colorTable, int animationId, int frameIndex,
+                           JmpPtr shadowJmp, int shadowDirection, int shadowOffset) {
+            return j.Draw(RequireTexture(texture), colorTable.colors, animationId, frameIndex, shadowJmp.get(),
+                          shadowDirection, shadowOffset);
+        })
+        .Method("GetRawData", [](Jmp& j, ColorTable colorTable, int animationId, int frameIndex) -> std::optional<Bytes> {
+            auto raw = j.GetRawData(colorTable.colors, animationId, frameIndex);
+            if (!raw) return std::nullopt;
+            return Bytes(raw->begin(), raw->end());
+        })
+        .Property("colorTable", [](Jmp& j) { return Boxed(j.colorTable); },
+                  [](Jmp& j, ColorTable colorTable) { j.colorTable = std::move(colorTable.colors); })
+        .Field("bmps", &Jmp::bmps)
+        .ReadOnly("picId", &Jmp::picId)
+        .ReadOnly("rolePart", &Jmp::rolePart)
+        .ReadOnly("width", &Jmp::width)
+        .ReadOnly("height", &Jmp::height)
+        .Constant("JMP_HEADER_SIZE", static_cast<double>(Jmp::JMP_HEADER_SIZE))
+        .Constant("BMP_HEADER_SIZE", static_cast<double>(Jmp::BMP_HEADER_SIZE));
+}
+
+void RegisterRolePart(Binder& binder) {
+    DefineEnum(binder, "", "ERolePart",
+               {{"None", 0},     {"Body", 1},      {"Helm", 2},      {"Hair", 3},     {"Clothes", 4},  {"Boots", 5},
+                {"Weapon", 6},   {"Wrist", 7},     {"Cape", 8},      {"BathBody", 9}, {"BathHair", 10},
+                {"BathHelm", 11}, {"KissBody", 12}, {"KissHair", 13}, {"Shadow", 14},  {"BigHead", 15},
+                {"SmallHead", 16}});
+}
+
+void RegisterVasheColor(Binder& binder) {
+    using V = VasheColor;
+    Define<VasheColor>(binder, ClassKind::Class, "", "VasheColor")
+        .New<>()
+        .New<std::uint8_t, std::uint8_t, std::uint8_t>()
+        .Function("Copy", [](ColorTable source, ColorTable dest) {
+            V::Copy(source.colors, dest.colors);
+            dest.Store();
+        })
+        .Function("Tint", [](ColorTable colorTable, EColorPart part, int tint1, int tint2, int tint3, int tint4,
+                             int tint5) {
+            V::Tint(colorTable.colors, part, tint1, tint2, tint3, tint4, tint5);
+            colorTable.Store();
+        })
+        .Function("Tint", [](ColorTable dest, ColorTable source, EColorPart part, int tintR, int tintG, int tintB) {
+            V::Tint(dest.colors, source.colors, part, tintR, tintG, tintB);
+            dest.Store();
+        })
+        .Property("r", &V::r, [](V& c, std::uint8_t v) { c.setR(v); })
+        .Property("g", &V::g, [](V& c, std::uint8_t v) { c.setG(v); })
+        .Property("b", &V::b, [](V& c, std::uint8_t v) { c.setB(v); })
+        .ReadOnly("data", [](V& c) { return std::vector<int>(c.data.begin(), c.data.end()); })
+        .Constant("COLOR_TABLE_SIZE", static_cast<double>(V::COLOR_TABLE_SIZE))
+        .Constant("COLOR_PART_SIZE", static_cast<double>(V::COLOR_PART_SIZE))
+        .Constant("COLOR_BASE", static_cast<double>(V::COLOR_BASE));
+}
+
+void RegisterRolePicManager(Binder& binder) {
+    using R = sprite::RolePicManager;
+    Define<R>(binder, ClassKind::Class, "", "RolePicManager")
+        .New<>()
+        .Function("Init", &R::Init)
+        .Function("Clear", &R::Clear)
+        .Function("Get", [](ERolePart part, std::uint16_t picId, sprite::ActionFilter actions) {
+            return R::Get(part, picId, actions);
+        })
+        .Function("GetJMP", [](ERolePart part, std::uint16_t picId, sprite::ActionFilter actions) {
+            return R::GetJMP(part, picId, actions);
+        });
+}
+
+}  // namespace
+
+void RegisterSpriteSurface(Binder& binder) {
+    RegisterTexture(binder);
+    RegisterBmp(binder);
+    RegisterJmp(binder);
+    RegisterRolePart(binder);
+    RegisterVasheColor(binder);
+    RegisterRolePicManager(binder);
+}
+
+}  // namespace quarnel::binding

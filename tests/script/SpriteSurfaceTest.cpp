@@ -1,0 +1,66 @@
+#include "ScriptFixture.h"
+
+#include "platform/render/Texture2D.h"
+#include "script/binding/Convert.h"
+
+namespace quarnel::test {
+namespace {
+
+class SpriteSurfaceTest : public ScriptFixture {
+protected:
+    void SetUp() override {
+        ScriptFixture::SetUp();
+        host->Initialize();
+    }
+};
+
+TEST_F(SpriteSurfaceTest, TintChangesTheScriptsTable) {
+    // Hair region (indices 32..47, Lua slots 33..48); digit 5 adds one COLOR_BASE step.
+    Run(R"(
+        palette = {}
+        for i = 1, VasheColor.COLOR_TABLE_SIZE do palette[i] = VasheColor.New(100, 100, 100) end
+        local before = palette[33]
+        VasheColor.Tint(palette, 2, 555555555, 0, 0, 0, 0)
+        same = rawequal(before, palette[33])
+        copy = {}
+        VasheColor.Copy(palette, copy)
+        copied = #copy .. ',' .. copy[40].g
+        VasheColor.Tint(copy, palette, 2, 3, 4, 5)
+    )");
+    EXPECT_EQ(Eval("same"), "true");
+    EXPECT_EQ(Eval("palette[33].r .. ',' .. palette[48].b .. ',' .. palette[32].r .. ',' .. palette[49].g"),
+              "125,125,100,100");
+    EXPECT_EQ(Eval("copied"), "256,125");
+    EXPECT_EQ(Eval("copy[33].r .. ',' .. copy[33].g .. ',' .. copy[33].b .. ',' .. palette[33].b"), "100,125,150,125");
+    EXPECT_EQ(Eval("table.concat(VasheColor.New(0, 1, 2).data, ',')"), "8,1,2");
+    EXPECT_NE(Eval("select(2, pcall(VasheColor.Tint, 5, 2, 555555555, 0, 0, 0, 0))").find("no form"), std::string::npos);
+}
+
+TEST_F(SpriteSurfaceTest, JmpFromTextureReadsBack) {
+    // Two 2x1 frames stacked: top frame red on the left, bottom frame blue on the right.
+    platform::Texture2D texture(2, 2, static_cast<int>(platform::TextureFormat::RGBA32));
+    const platform::Color clear{0, 0, 0, 0};
+    texture.SetPixels(std::vector<platform::Color>{clear, {0, 0, 1, 1}, {1, 0, 0, 1}, clear});
+    lua_State* L = host->state()->L();
+    binding::Push(L, &texture);
+    lua_setglobal(L, "texture");
+    Run(R"(
+        jmp = Jmp.New(ERolePart.Body, texture, 2)
+        bmp = jmp:GetBmp(0, 0)
+        target = texture
+    )");
+    EXPECT_EQ(Eval("jmp.width .. 'x' .. jmp.height .. ' ' .. jmp.rolePart"), "2x1 1");
+    EXPECT_EQ(Eval("jmp:GetAnimationFrameCount(0) .. ',' .. jmp:GetAnimationFrameCount(1)"), "1,1");
+    EXPECT_EQ(Eval("bmp.width .. ',' .. bmp.dataWidth .. ',' .. bmp.dataOffsetX"), "2,1,0");
+    EXPECT_EQ(Eval("#jmp.colorTable"), "256");
+    // Frame 0 is the top one: red where drawn, green outside the block.
+    EXPECT_EQ(Eval("jmp:GetRawData(jmp.colorTable, 0, 0)"), std::string("\xFF\x08\x08\x00\xFF\x00", 6));
+    EXPECT_EQ(Eval("jmp:GetRawData(jmp.colorTable, 0, -1)"), "nil");
+    EXPECT_EQ(Eval("ERolePart.IntToEnum(1) == ERolePart.Body"), "true");
+    EXPECT_EQ(Eval("Jmp.JMP_HEADER_SIZE .. ',' .. Jmp.BMP_HEADER_SIZE"), "14,40");
+    EXPECT_NE(Eval("select(2, pcall(function() jmp.width = 3 end))").find("read-only"), std::string::npos);
+    EXPECT_EQ(Eval("Jmp.Combine({jmp}).width"), "2");
+}
+
+}  // namespace
+}  // namespace quarnel::test
