@@ -3,6 +3,9 @@
 #include "platform/render/Texture2D.h"
 #include "script/binding/Convert.h"
 
+#include <chrono>
+#include <thread>
+
 namespace quarnel::test {
 namespace {
 
@@ -60,6 +63,57 @@ TEST_F(SpriteSurfaceTest, JmpFromTextureReadsBack) {
     EXPECT_EQ(Eval("Jmp.JMP_HEADER_SIZE .. ',' .. Jmp.BMP_HEADER_SIZE"), "14,40");
     EXPECT_NE(Eval("select(2, pcall(function() jmp.width = 3 end))").find("read-only"), std::string::npos);
     EXPECT_EQ(Eval("Jmp.Combine({jmp}).width"), "2");
+}
+
+TEST_F(SpriteSurfaceTest, AtlasReachesAScriptCallback) {
+    platform::Texture2D texture(2, 2, static_cast<int>(platform::TextureFormat::RGBA32));
+    texture.SetPixels(std::vector<platform::Color>{{0, 0, 0, 0}, {0, 0, 1, 1}, {1, 0, 0, 1}, {0, 0, 0, 0}});
+    lua_State* L = host->state()->L();
+    binding::Push(L, &texture);
+    lua_setglobal(L, "texture");
+    Run(R"(
+        jmp = Jmp.New(ERolePart.Body, texture, 2)
+        JmpAtlasMaker.GenerateAtlas(jmp, nil, function(width, height, format, bytes, rects)
+            local keys = {}
+            for key in pairs(rects) do keys[#keys + 1] = key end
+            table.sort(keys)
+            local r = rects[100]
+            got = table.concat({width, height, format, #bytes, table.concat(keys, '/'), r.height,
+                                r.uvRect.x, r.uvRect.width, r.offset.x}, ',')
+        end)
+        JmpAtlasMaker.GenerateAtlas(nil, nil, function() never = true end)
+    )");
+    EXPECT_EQ(Eval("JmpAtlasMaker.instance == JmpAtlasMaker.instance"), "true");
+    for (int frame = 0; frame < 5000 && Eval("got") == "nil"; ++frame) {
+        engine->Step(0.016f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // Frames of 1x1 blocks at keys 0 and 100 packed side by side into 2 x 1 (RGB 5-6-5).
+    EXPECT_EQ(Eval("got"), "2,1,7,4,0/100,1,0.5,0.5,0.5");
+    EXPECT_EQ(Eval("never"), "nil");
+}
+
+TEST_F(SpriteSurfaceTest, TexturePoolHandsBackRecycledTextures) {
+    platform::Texture2D foreign(4, 4);
+    lua_State* L = host->state()->L();
+    binding::Push(L, &foreign);
+    lua_setglobal(L, "foreign");
+    Run(R"(
+        TexturePool.Clear()
+        local before = TexturePool.total
+        first = TexturePool.Get(nil, 64, 32, 7)
+        TexturePool.Recycle(first)
+        again = TexturePool.Get(nil, 64, 32, 7)
+        other = TexturePool.Get(again, 16, 16, 7)
+        TexturePool.Recycle(other)
+        TexturePool.max = 80
+    )");
+    EXPECT_EQ(Eval("rawequal(first, again) or first == again"), "true");
+    EXPECT_EQ(Eval("again.width .. 'x' .. again.height .. ' ' .. again.format"), "64x32 7");
+    EXPECT_EQ(Eval("other.width"), "16");
+    EXPECT_EQ(Eval("TexturePool.max"), "80");
+    EXPECT_NE(Eval("select(2, pcall(TexturePool.Recycle, foreign))").find("not handed out by TexturePool"),
+              std::string::npos);
 }
 
 }  // namespace

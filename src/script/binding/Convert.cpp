@@ -35,6 +35,14 @@ void Traits<platform::Vector3>::Push(lua_State* L, platform::Vector3 v) {
     SetField(L, "z", v.z);
 }
 
+void Traits<platform::Rect>::Push(lua_State* L, platform::Rect v) {
+    lua_createtable(L, 0, 4);
+    SetField(L, "x", v.x);
+    SetField(L, "y", v.y);
+    SetField(L, "width", v.width);
+    SetField(L, "height", v.height);
+}
+
 platform::Color Traits<platform::Color>::Check(lua_State* L, int i) {
     if (!Is(L, i)) throw BadArgument(i, Expected(L, i, "colour table"));
     lua_getfield(L, i, "a");

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -166,6 +167,17 @@ struct Traits<platform::Vector3> {
     static void Push(lua_State* L, platform::Vector3 v);
 };
 
+// Rectangles travel as {x, y, width, height}.
+template <>
+struct Traits<platform::Rect> {
+    static bool Is(lua_State* L, int i) { return lua_istable(L, i); }
+    static platform::Rect Check(lua_State* L, int i) {
+        if (!Is(L, i)) throw BadArgument(i, Expected(L, i, "rectangle table"));
+        return {FieldNumber(L, i, "x"), FieldNumber(L, i, "y"), FieldNumber(L, i, "width"), FieldNumber(L, i, "height")};
+    }
+    static void Push(lua_State* L, platform::Rect v);
+};
+
 template <>
 struct Traits<platform::Color> {
     static bool Is(lua_State* L, int i) { return lua_istable(L, i); }
@@ -215,6 +227,19 @@ struct Traits<std::vector<T>, std::enable_if_t<!std::is_same_v<T, std::uint8_t>>
         for (const auto& v : values) {
             binding::Push(L, v);
             lua_rawseti(L, -2, k++);
+        }
+    }
+};
+
+// Maps go to scripts as tables keyed like the map (host to script only).
+template <class K, class V>
+struct Traits<std::map<K, V>> {
+    static void Push(lua_State* L, const std::map<K, V>& values) {
+        lua_createtable(L, 0, static_cast<int>(values.size()));
+        for (const auto& [key, value] : values) {
+            binding::Push(L, key);
+            binding::Push(L, value);
+            lua_rawset(L, -3);
         }
     }
 };

@@ -2,7 +2,9 @@
 #include "script/binding/ClassBuilder.h"
 #include "script/binding/Surface.h"
 #include "sprite/Jmp.h"
+#include "sprite/JmpAtlasMaker.h"
 #include "sprite/RolePicManager.h"
+#include "sprite/TexturePool.h"
 #include "sprite/VasheColor.h"
 
 namespace quarnel::binding {
@@ -184,6 +186,71 @@ void RegisterRolePicManager(Binder& binder) {
         });
 }
 
+
+void RegisterAtlasRect(Binder& binder) {
+    using sprite::AtlasRect;
+    Define<AtlasRect>(binder, ClassKind::Class, "", "AtlasRect")
+        .ReadOnly("height", &AtlasRect::height)
+        .ReadOnly("offset", &AtlasRect::offset)
+        .ReadOnly("uvRect", &AtlasRect::uvRect);
+}
+
+// The finished atlas goes to the script as (width, height, format, pixel
+// bytes, {[atlas key] = AtlasRect}).
+sprite::AtlasCallback ScriptAtlasCallback(LuaFunctionRef receiver) {
+    if (!receiver) return {};
+    return [receiver](int width, int height, int format, const std::vector<std::uint8_t>& rawData,
+                      sprite::AtlasRectTable atlasRects) {
+        std::map<int, std::shared_ptr<sprite::AtlasRect>> rects;
+        for (auto& [key, rect] : atlasRects) rects.emplace(key, std::make_shared<sprite::AtlasRect>(rect));
+        receiver.Call(width, height, format, rawData, rects);
+    };
+}
+
+void RegisterAtlasMaker(Binder& binder) {
+    using sprite::JmpAtlasMaker;
+    Define<JmpAtlasMaker>(binder, ClassKind::ComponentClass, "", "JmpAtlasMaker")
+        .Function("GenerateAtlas",
+                  [](JmpPtr jmp, std::optional<ColorTable> colorTable, LuaFunctionRef callback,
+                     sprite::ActionFilter actions) {
+                      JmpAtlasMaker::GenerateAtlas(std::move(jmp),
+                                                   colorTable ? std::move(colorTable->colors) : std::vector<VasheColor>{},
+                                                   ScriptAtlasCallback(std::move(callback)), std::move(actions));
+                  })
+        .StaticReadOnly("instance", [] { return &JmpAtlasMaker::instance(); });
+    DefineCallbackType(binder, "JmpAtlasMaker", "AtlasCallback");
+}
+
+// Scripts see pooled textures as engine objects; the pool owns them. A
+// texture the pool never handed out cannot be taken in, since nothing
+// would keep it alive while pooled.
+platform::Texture2DPtr PooledTexture(Texture2D* texture) {
+    if (!texture) return nullptr;
+    using sprite::TexturePool;
+    for (const auto* list : {&TexturePool::usingTextures(), &TexturePool::poolTextures()}) {
+        for (const platform::Texture2DPtr& held : *list) {
+            if (held.get() == texture) return held;
+        }
+    }
+    throw platform::ArgumentError("the texture was not handed out by TexturePool");
+}
+
+void RegisterTexturePool(Binder& binder) {
+    using sprite::TexturePool;
+    Define<TexturePool>(binder, ClassKind::StaticClass, "", "TexturePool")
+        .Function("SetMaxTextureSize", &TexturePool::SetMaxTextureSize)
+        .Function("Get",
+                  [](Texture2D* texture, int width, int height, int format) {
+                      return TexturePool::Get(PooledTexture(texture), width, height, format).get();
+                  })
+        .Function("Recycle", [](Texture2D* texture) { TexturePool::Recycle(PooledTexture(texture)); })
+        .Function("Clear", &TexturePool::Clear)
+        .Function("CalMemoryAllocated", &TexturePool::CalMemoryAllocated)
+        .Function("ShowTextures", &TexturePool::ShowTextures)
+        .StaticProperty("total", &TexturePool::total, &TexturePool::setTotal)
+        .StaticProperty("max", &TexturePool::max, &TexturePool::setMax);
+}
+
 }  // namespace
 
 void RegisterSpriteSurface(Binder& binder) {
@@ -193,6 +260,9 @@ void RegisterSpriteSurface(Binder& binder) {
     RegisterRolePart(binder);
     RegisterVasheColor(binder);
     RegisterRolePicManager(binder);
+    RegisterAtlasRect(binder);
+    RegisterAtlasMaker(binder);
+    RegisterTexturePool(binder);
 }
 
 }  // namespace quarnel::binding
