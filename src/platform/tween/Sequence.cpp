@@ -8,7 +8,15 @@
 namespace quarnel::platform {
 
 std::shared_ptr<Sequence> Sequence::Create() {
-    std::shared_ptr<Sequence> sequence(new Sequence());
+    std::shared_ptr<Sequence> sequence = TweenManager::Reuse<Sequence>();
+    if (sequence) {
+        sequence->ResetState(0);
+        sequence->SetEase(Ease::Linear);
+        sequence->items_.clear();
+        sequence->lastInsertTime_ = 0;
+    } else {
+        sequence.reset(new Sequence());
+    }
     TweenManager::Add(sequence);
     return sequence;
 }

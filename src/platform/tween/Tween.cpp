@@ -57,6 +57,7 @@ void Tween::Kill(bool complete) {
     playing_ = false;
     if (onKill_) onKill_();
     TweenManager::Remove(*this);
+    if (recyclable_) TweenManager::Retire(shared_from_this());
 }
 
 Tween& Tween::SetEase(Ease ease) {
@@ -78,6 +79,24 @@ Tween& Tween::SetLoops(int loops, LoopType type) {
 Tween& Tween::SetAutoKill(bool autoKill) {
     autoKill_ = autoKill;
     return *this;
+}
+
+Tween& Tween::SetRecyclable(bool recyclable) {
+    recyclable_ = recyclable;
+    return *this;
+}
+
+void Tween::ResetState(float duration) {
+    duration_ = duration;
+    delay_ = delayElapsed_ = position_ = 0;
+    loops_ = 1;
+    loopType_ = LoopType::Restart;
+    ease_ = Ease::OutQuad;
+    playing_ = true;
+    killed_ = complete_ = nested_ = hasTarget_ = recyclable_ = false;
+    autoKill_ = true;
+    target_ = nullptr;
+    onComplete_ = onUpdate_ = onKill_ = nullptr;
 }
 
 Tween& Tween::SetTarget(Object* target) {

@@ -48,6 +48,9 @@ public:
     // -1 loops forever.
     Tween& SetLoops(int loops, LoopType type = LoopType::Restart);
     Tween& SetAutoKill(bool autoKill);
+    // A recyclable tween's object may be reused for a new tween of its kind
+    // once it is killed and no handle to it is left (recycling switched on).
+    Tween& SetRecyclable(bool recyclable);
     // Kills the tween quietly once `target` is gone.
     Tween& SetTarget(Object* target);
     Tween& OnComplete(std::function<void()> callback);
@@ -57,6 +60,7 @@ public:
     Ease ease() const { return ease_; }
     int loops() const { return loops_; }
     bool autoKill() const { return autoKill_; }
+    bool recyclable() const { return recyclable_; }
 
     // Timeline step: advances a playing top-level tween by `seconds`.
     void Advance(float seconds);
@@ -67,6 +71,8 @@ protected:
     virtual void Render(float seconds) = 0;
     bool TargetGone() const;
     void setDuration(float seconds) { duration_ = seconds; }
+    // Back to the state of a new tween of this duration (for reuse).
+    void ResetState(float duration);
 
 private:
     friend class Sequence;
@@ -84,6 +90,7 @@ private:
     bool killed_ = false;
     bool complete_ = false;
     bool autoKill_ = true;
+    bool recyclable_ = false;
     bool nested_ = false;
     bool hasTarget_ = false;
     Ref<Object> target_;

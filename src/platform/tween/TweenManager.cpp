@@ -1,5 +1,6 @@
 #include "platform/tween/TweenManager.h"
 
+#include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/tween/TweenRunner.h"
 
@@ -13,7 +14,38 @@ Ref<TweenRunner>& Runner() {
     return runner;
 }
 
+struct ManagerSettings {
+    TweenManager::Settings settings;
+    bool initialized = false;
+};
+
+ManagerSettings& Configured() {
+    static ManagerSettings configured;
+    return configured;
+}
+
 }  // namespace
+
+void TweenManager::Init(Settings settings) {
+    if (Configured().initialized) return;
+    Configured() = {settings, true};
+}
+
+const TweenManager::Settings& TweenManager::settings() { return Configured().settings; }
+
+bool TweenManager::initialized() { return Configured().initialized; }
+
+std::vector<TweenPtr>& TweenManager::Retired() {
+    static std::vector<TweenPtr> retired;
+    return retired;
+}
+
+void TweenManager::Retire(TweenPtr tween) {
+    if (!settings().recycleTweens) return;
+    std::vector<TweenPtr>& retired = Retired();
+    if (retired.size() >= kRetiredLimit) retired.erase(retired.begin());
+    retired.push_back(std::move(tween));
+}
 
 std::vector<TweenPtr>& TweenManager::Tweens() {
     static std::vector<TweenPtr> tweens;
@@ -42,12 +74,25 @@ void TweenManager::Remove(const Tween& tween) {
 void TweenManager::Update(float deltaTime) {
     std::vector<TweenPtr> snapshot = Tweens();
     for (const TweenPtr& tween : snapshot) {
-        if (tween->IsActive() && !tween->isNested()) tween->Advance(deltaTime);
+        if (!tween->IsActive() || tween->isNested()) continue;
+        if (!settings().safeMode) {
+            tween->Advance(deltaTime);
+            continue;
+        }
+        try {
+            tween->Advance(deltaTime);
+        } catch (const std::exception& error) {
+            Log::Warning(std::string("Tween killed after an error: ") + error.what());
+            tween->Kill();
+        }
     }
 }
 
 std::size_t TweenManager::activeCount() { return Tweens().size(); }
 
-void TweenManager::KillAll() { Tweens().clear(); }
+void TweenManager::KillAll() {
+    Tweens().clear();
+    Retired().clear();
+}
 
 }  // namespace quarnel::platform

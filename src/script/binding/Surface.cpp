@@ -13,6 +13,7 @@ void RegisterSurface(Binder& binder) {
     RegisterUISurface(binder);
     RegisterResourceSurface(binder);
     RegisterServicesSurface(binder);
+    RegisterTweenSurface(binder);
 }
 
 void InstallSurface() { LuaManager::SetSurfaceRegistrar(&RegisterSurface); }

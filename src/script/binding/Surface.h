@@ -19,5 +19,6 @@ void RegisterSpriteSurface(Binder& binder);
 void RegisterUISurface(Binder& binder);
 void RegisterResourceSurface(Binder& binder);
 void RegisterServicesSurface(Binder& binder);
+void RegisterTweenSurface(Binder& binder);
 
 }  // namespace quarnel::binding
