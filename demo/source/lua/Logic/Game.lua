@@ -4,7 +4,7 @@ Game = {}
 local frames = 0
 
 function Game.Start()
-  Quarnel.Util.Log("Demo: Game.Start in resource version " .. tostring(Quarnel.NeritResourceManager and Quarnel.NeritResourceManager.resourceVersion or "?"))
+  Quarnel.Util.Log("Demo: Game.Start in resource version " .. NeritResourceManager.resourceVersion)
   FrameEvent:Add(Game.OnFrame)
 end
 
