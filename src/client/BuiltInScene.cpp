@@ -11,6 +11,8 @@
 #include "ui/UIEvent.h"
 #include "ui/UISlider.h"
 
+#include <cmath>
+
 namespace quarnel::app {
 namespace {
 
@@ -43,6 +45,31 @@ Text& Label(GameObject& object, int size) {
     return *text;
 }
 
+// The start-up logo: a teal ring around a gold diamond, drawn here so the
+// first frame needs no file.
+Texture2DPtr LogoPicture() {
+    constexpr int kSize = 256;
+    constexpr float kCentre = (kSize - 1) * 0.5f;
+    const Color clear{1, 1, 1, 0}, teal{0.06f, 0.5f, 0.56f, 1}, gold{0.93f, 0.7f, 0.2f, 1};
+    std::vector<Color> pixels(kSize * kSize, clear);
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const float dx = static_cast<float>(x) - kCentre, dy = static_cast<float>(y) - kCentre;
+            const float radius = std::sqrt(dx * dx + dy * dy);
+            Color& pixel = pixels[static_cast<std::size_t>(y * kSize + x)];
+            if (std::abs(dx) + std::abs(dy) < 70) {
+                pixel = gold;
+            } else if (radius > 100 && radius < 124) {
+                pixel = teal;
+            }
+        }
+    }
+    auto texture = std::make_shared<Texture2D>(kSize, kSize);
+    texture->SetPixels(pixels);
+    texture->Apply();
+    return texture;
+}
+
 void BuildDialog(Scene& scene, GameObject& ui) {
     GameObject& dialog = Stretched(scene, "UIResource", &ui);
     GameObject& background = UiObject(scene, "Image_BG", &dialog, {0.5f, 0.5f}, {720, 360});
@@ -69,7 +96,7 @@ void BuildLoadingScreen(Scene& scene, GameObject& ui) {
     bar->setValue(0);
     GameObject& logoBackground = Stretched(scene, "Image_LogoBG", &loading);
     logoBackground.AddComponent<Image>()->setColor({1, 1, 1, 1});
-    UiObject(scene, "RawImage_Logo", &logoBackground, {0.5f, 0.5f}, {256, 256}).AddComponent<RawImage>();
+    UiObject(scene, "RawImage_Logo", &logoBackground, {0.5f, 0.5f}, {256, 256}).AddComponent<RawImage>()->setTexture(LogoPicture());
 }
 
 }  // namespace

@@ -10,14 +10,17 @@
 #include "platform/core/Log.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
+#include "platform/present/Presenter.h"
 #include "platform/ui/Text.h"
 #include "platform/web/WebSettings.h"
 #include "resource/ExtensionUtil.h"
 #include "resource/NeritResourceManager.h"
 #include "script/CryptUtils.h"
+#include "ui/UISlider.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <thread>
 
@@ -181,6 +184,51 @@ TEST_F(ColdBootTest, ColdStartRunsTheFourStatesThenTheScripts) {
 
     engine->SendApplicationFocus(false);
     EXPECT_TRUE(log.Contains("Game.OnApplicationFocus false"));
+}
+
+// Drawn at half the reference size (640 x 360): pixel rows from the top.
+struct Frame {
+    std::vector<std::uint8_t> rgba;
+    std::array<int, 3> At(int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x)) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2]};
+    }
+    int CountBright(int x0, int y0, int x1, int y1) const {
+        int count = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) count += At(x, y)[0] > 200 && At(x, y)[1] > 200 ? 1 : 0;
+        }
+        return count;
+    }
+};
+
+TEST_F(ColdBootTest, TheLoadingScreenShowsTheLogoThenTheBarAndChineseText) {
+    Boot();
+    auto presenter = platform::Presenter::CreateOffscreen(640, 360);
+    auto draw = [&] {
+        presenter->Draw(engine->scene());
+        return Frame{presenter->ReadPixels()};
+    };
+    Run([] { return false; }, 60);  // about a second
+    Frame logo = draw();
+    EXPECT_EQ(logo.At(5, 5), (std::array<int, 3>{255, 255, 255})) << "the logo background covers the screen";
+    const auto diamond = logo.At(320, 180), ring = logo.At(320 + 56, 180);
+    EXPECT_GT(diamond[0], 200);
+    EXPECT_LT(diamond[2], 100) << "gold centre of the logo";
+    EXPECT_LT(ring[0], 60);
+    EXPECT_GT(ring[2], 100) << "teal ring of the logo";
+
+    Run([] { return false; }, 200);  // past the logo's three seconds
+    Frame loading = draw();
+    EXPECT_LT(loading.At(5, 5)[0], 40) << "the logo background is gone; the dark loading screen stays";
+    EXPECT_EQ(loading.At(320, 305), (std::array<int, 3>{64, 64, 76})) << "the bar's track";
+    int filled = 0;
+    for (int x = 95; x < 545; ++x) filled += loading.At(x, 305)[1] > 150 ? 1 : 0;
+    const float value = NeritResourceManager::instance().loadingSlider->value();
+    EXPECT_NEAR(filled, value * 450, 2) << "the fill shows the bar's value " << value;
+    EXPECT_GT(loading.CountBright(95, 318, 545, 342), 40) << "the progress text is drawn";
+    const std::string shown = NeritResourceManager::instance().loadingText_Loading->text();
+    EXPECT_EQ(shown.rfind(NeritResourceManager::LUA_UPDATE, 0), 0u) << shown;
 }
 
 TEST_F(ColdBootTest, ASecondBootFindsEveryScriptCurrentAndRestartMakesNoSecondManagers) {
