@@ -3,7 +3,8 @@
 # serves it over HTTPS on a free loopback port, and runs the client against
 # it twice with a fresh local store: the first run downloads the scripts, the
 # second finds them current. Logs: build/demo-data/quarnel.log and
-# build/demo-serve.log (one line per request).
+# build/demo-serve.log (one line per request); the first run's last frame:
+# build/demo-loading.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=build/default/apps
@@ -36,7 +37,11 @@ sed -e "s|@HTTP_PATH@|$address|" -e "s|@CA_FILE@|$ca|" demo/app.json.template >"
 
 for run in first second; do
   before=$(wc -l <"$serve_log")
-  "$bin/quarnel" --readonly "$readonly_dir" --data "$data" --frames 300
+  # The first run also draws its last frame: the loading screen with its
+  # bar and progress text.
+  shot=()
+  [ "$run" = first ] && shot=(--screenshot build/demo-loading.png)
+  "$bin/quarnel" --readonly "$readonly_dir" --data "$data" --frames 300 "${shot[@]}"
   requests=$(( $(wc -l <"$serve_log") - before ))
   echo "demo: $run run made $requests requests to the file server"
 done

@@ -1,5 +1,6 @@
 #include "boot/LuaBehaviour.h"
 
+#include "platform/ui/Button.h"
 #include "script/Util.h"
 #include "script/binding/Convert.h"
 
@@ -18,6 +19,13 @@ void LuaBehaviour::OnClickEvent(platform::GameObject* go) { Util::CallMethod(Scr
 void LuaBehaviour::AddClick(platform::GameObject* go, binding::LuaFunctionRef func) {
     if (!go || !func) return;
     buttons_[go->name()] = std::move(func);
+    auto* button = go->GetComponent<platform::Button>();
+    if (!button || !wired_.insert(button->instanceId()).second) return;
+    // The button may outlive this behaviour and the object may be renamed;
+    // both are looked up again at click time.
+    button->onClick.AddListener([self = platform::Ref<LuaBehaviour>(this), target = platform::Ref<platform::GameObject>(go)] {
+        if (self && target) self->Click(target.get());
+    });
 }
 
 void LuaBehaviour::RemoveClick(platform::GameObject* go) {

@@ -5,6 +5,8 @@
 #include "script/binding/LuaFunctionRef.h"
 
 #include <map>
+#include <cstdint>
+#include <set>
 #include <string>
 
 namespace quarnel {
@@ -26,7 +28,8 @@ public:
     void OnClick();
     void OnClickEvent(platform::GameObject* go);
 
-    // Records `func` under go's name; both must be present.
+    // Records `func` under go's name (both must be present) and has go's
+    // button, when it has one, run it with go on every click.
     void AddClick(platform::GameObject* go, binding::LuaFunctionRef func);
     void RemoveClick(platform::GameObject* go);
     void ClearClick();
@@ -37,6 +40,8 @@ public:
 private:
     std::string ScriptName() const;
     std::map<std::string, binding::LuaFunctionRef> buttons_;
+    // Buttons already wired to Click: a second AddClick only replaces the function.
+    std::set<std::int64_t> wired_;
 };
 
 }  // namespace quarnel

@@ -21,6 +21,9 @@ void StaticFileServer::Start(const std::string& host, int port) {
     server_ = std::make_unique<httplib::SSLServer>(certificates_.serverCertificate.c_str(),
                                                    certificates_.serverKey.c_str());
     if (!server_->is_valid()) throw platform::NetError("cannot load the server certificate or key");
+    // Headers and body leave in separate writes: with Nagle on, every reply
+    // would wait out the client's delayed acknowledgement (about 40 ms).
+    server_->set_tcp_nodelay(true);
     server_->Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
         Request record{req.method, req.path, 404, 0};
         std::optional<int> forced;

@@ -1,6 +1,7 @@
 #include "platform/ui/UIComponents.h"
 
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/ContentSizeFitter.h"
@@ -23,6 +24,7 @@
 namespace quarnel::platform {
 
 void RegisterUIComponents() {
+    ComponentRegistry::Register<Button>();
     ComponentRegistry::Register<Canvas>();
     ComponentRegistry::Register<CanvasGroup>();
     ComponentRegistry::Register<ContentSizeFitter>();
