@@ -3,6 +3,7 @@
 #include "platform/core/Math.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
+#include "script/TimeSpan.h"
 
 #include <cstdint>
 #include <functional>
@@ -61,6 +62,7 @@ public:
     // Graphic widgets get the colour, shadow and outline effects their effect colour; others nothing.
     static void SetColor(platform::Object* uiComponent, platform::Color color);
     static void Quit();
+    static double GetTotalSeconds(const TimeSpan& timeSpan) { return timeSpan.TotalSeconds(); }
 
     static Bytes ToUTF8Bytes(const std::string& value);
     static Bytes ToDefultBytes(const std::string& value);

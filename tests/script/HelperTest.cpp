@@ -124,6 +124,24 @@ TEST_F(HelperScriptTest, ScriptCallbacksAndLogs) {
               "\xE5\xAD\x97");
 }
 
+TEST_F(HelperScriptTest, TotalSecondsOfTimeSpans) {
+    host->Initialize();
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"System.TimeSpan.New(0, 1, 30)", "90"},
+        {"System.TimeSpan.New(1, 0, 0, 2, 500)", "86402.5"},
+        {"System.TimeSpan.FromMilliseconds(1500.4)", "1.5"},
+        {"System.TimeSpan.FromMinutes(-0.5)", "-30"},
+        {"System.TimeSpan.New(25000000)", "2.5"},
+    };
+    for (const auto& [span, seconds] : cases) {
+        EXPECT_EQ(Eval("Quarnel.LuaHelper.GetTotalSeconds(" + span + ")"), seconds) << span;
+    }
+    EXPECT_EQ(Eval("System.TimeSpan.FromHours(2).TotalMinutes"), "120");
+    EXPECT_NE(Eval("select(2, pcall(System.TimeSpan.FromSeconds, 1e300))").find("out of range"), std::string::npos);
+    EXPECT_NE(Eval("select(2, pcall(Quarnel.LuaHelper.GetTotalSeconds, nil))").find("time span expected"),
+              std::string::npos);
+}
+
 TEST_F(HelperScriptTest, TweensMoveAndScaleTheirTargetOverTime) {
     engine->scene().CreateObject("Mover");
     host->Initialize();

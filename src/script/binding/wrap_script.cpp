@@ -181,6 +181,10 @@ void RegisterLuaHelper(Binder& binder) {
             H::TweenJumpUI(Need(t), to, power, jumps, duration, snapping);
         })
         .Function("TweenScale", [](Transform* t, float to, float duration) { H::TweenScale(Need(t), to, duration); })
+        .Function("GetTotalSeconds", [](std::shared_ptr<TimeSpan> span) {
+            if (!span) throw platform::ArgumentError("time span expected");
+            return H::GetTotalSeconds(*span);
+        })
         .Function("AddInputFieldValueChangeEvent",
                   [](platform::InputField* field, std::function<void(const std::string&)> f) {
                       H::AddInputFieldValueChangeEvent(Need(field), std::move(f));
@@ -235,6 +239,31 @@ void RegisterLuaHelper(Binder& binder) {
         .StaticReadOnly("IsEditor", [] { return H::IsEditor; });
 }
 
+// The language library's time span, as far as the helper API takes one.
+void RegisterTimeSpan(Binder& binder) {
+    auto make = [](TimeSpan span) { return std::make_shared<TimeSpan>(span); };
+    Define<TimeSpan>(binder, ClassKind::Class, "System", "TimeSpan")
+        .NewWith([make](double ticks) { return make({static_cast<std::int64_t>(ticks)}); })
+        .NewWith([make](int hours, int minutes, int seconds) { return make(TimeSpan::FromParts(0, hours, minutes, seconds)); })
+        .NewWith([make](int days, int hours, int minutes, int seconds) {
+            return make(TimeSpan::FromParts(days, hours, minutes, seconds));
+        })
+        .NewWith([make](int days, int hours, int minutes, int seconds, int milliseconds) {
+            return make(TimeSpan::FromParts(days, hours, minutes, seconds, milliseconds));
+        })
+        .Function("FromMilliseconds", [make](double v) { return make(TimeSpan::FromMilliseconds(v)); })
+        .Function("FromSeconds", [make](double v) { return make(TimeSpan::FromSeconds(v)); })
+        .Function("FromMinutes", [make](double v) { return make(TimeSpan::FromMinutes(v)); })
+        .Function("FromHours", [make](double v) { return make(TimeSpan::FromHours(v)); })
+        .Function("FromDays", [make](double v) { return make(TimeSpan::FromDays(v)); })
+        .ReadOnly("Ticks", [](TimeSpan& t) { return static_cast<double>(t.ticks); })
+        .ReadOnly("TotalMilliseconds", &TimeSpan::TotalMilliseconds)
+        .ReadOnly("TotalSeconds", &TimeSpan::TotalSeconds)
+        .ReadOnly("TotalMinutes", &TimeSpan::TotalMinutes)
+        .ReadOnly("TotalHours", &TimeSpan::TotalHours)
+        .ReadOnly("TotalDays", &TimeSpan::TotalDays);
+}
+
 void RegisterLuaManager(Binder& binder) {
     Define<LuaManager>(binder, ClassKind::ComponentClass, "Quarnel", "LuaManager")
         .BaseName("Manager")
@@ -260,6 +289,7 @@ void RegisterScriptSurface(Binder& binder) {
     RegisterAppConst(binder);
     RegisterLuaHelper(binder);
     RegisterLuaManager(binder);
+    RegisterTimeSpan(binder);
 }
 
 }  // namespace quarnel::binding
