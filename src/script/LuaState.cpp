@@ -127,29 +127,22 @@ void LuaState::DoFile(const std::string& fileName) {
 
 bool LuaState::PushFunction(std::string_view dottedName) {
     const int top = lua_gettop(L_);
-    // Segments as C strings on the stack: no allocation on this per-frame path.
-    char buffer[128];
-    std::string copy;
-    char* name = buffer;
-    if (dottedName.size() >= sizeof buffer) {
-        copy.assign(dottedName);
-        name = copy.data();
-    } else {
-        dottedName.copy(buffer, dottedName.size());
-        buffer[dottedName.size()] = '\0';
-    }
-    char* segment = name;
-    char* dot = std::strchr(segment, '.');
-    if (dot) *dot = '\0';
-    lua_getfield(L_, LUA_GLOBALSINDEX, segment);
-    while (dot && lua_istable(L_, -1)) {
-        segment = dot + 1;
-        dot = std::strchr(segment, '.');
-        if (dot) *dot = '\0';
-        lua_getfield(L_, -1, segment);
+    // Segments pushed straight from the view: no copy and no string scans on
+    // this per-frame path (lookups still honour metatables, as lua_getfield does).
+    std::string_view rest = dottedName;
+    std::size_t dot = rest.find('.');
+    std::string_view segment = rest.substr(0, dot);
+    lua_pushlstring(L_, segment.data(), segment.size());
+    lua_gettable(L_, LUA_GLOBALSINDEX);
+    while (dot != std::string_view::npos && lua_istable(L_, -1)) {
+        rest.remove_prefix(dot + 1);
+        dot = rest.find('.');
+        segment = rest.substr(0, dot);
+        lua_pushlstring(L_, segment.data(), segment.size());
+        lua_gettable(L_, -2);
         lua_remove(L_, -2);
     }
-    if (dot || !lua_isfunction(L_, -1)) {
+    if (dot != std::string_view::npos || !lua_isfunction(L_, -1)) {
         lua_settop(L_, top);
         platform::Log::Warning("script function not found: " + std::string(dottedName));
         return false;
