@@ -4,17 +4,6 @@
 #include "platform/core/Error.h"
 
 namespace quarnel::publish {
-namespace {
-
-bool IsAscii16(const std::string& value) {
-    if (value.size() != 16) return false;
-    for (unsigned char c : value) {
-        if (c < 0x20 || c > 0x7e) return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 ScriptCipherKey CipherKeySource::Resolve(const std::optional<std::string>& key, const std::optional<std::string>& iv,
                                          const std::optional<std::filesystem::path>& config) {
@@ -22,8 +11,8 @@ ScriptCipherKey CipherKeySource::Resolve(const std::optional<std::string>& key, 
     if (direct && config) throw platform::ArgumentError("give either --key and --iv or --config, not both");
     if (config) return ScriptCipherKey::FromConfig(platform::AppConfig::Load(*config));
     if (!key || !iv) throw platform::ArgumentError("the script cipher needs --key and --iv, or --config app.json");
-    if (!IsAscii16(*key)) throw platform::ArgumentError("--key must be 16 ASCII characters");
-    if (!IsAscii16(*iv)) throw platform::ArgumentError("--iv must be 16 ASCII characters");
+    if (!ScriptCipherKey::IsWellFormed(*key)) throw platform::ArgumentError("--key must be 16 ASCII characters");
+    if (!ScriptCipherKey::IsWellFormed(*iv)) throw platform::ArgumentError("--iv must be 16 ASCII characters");
     return {*key, *iv};
 }
 

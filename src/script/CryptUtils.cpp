@@ -39,20 +39,20 @@ CryptUtils::Bytes Run(const CryptUtils::Bytes& data, std::string_view key, std::
     return out;
 }
 
-bool IsAscii16(const std::string& value) {
-    if (value.size() != 16) return false;
-    for (unsigned char c : value) {
+}  // namespace
+
+bool ScriptCipherKey::IsWellFormed(const std::string& part) {
+    if (part.size() != 16) return false;
+    for (unsigned char c : part) {
         if (c < 0x20 || c > 0x7e) return false;
     }
     return true;
 }
 
-}  // namespace
-
 ScriptCipherKey ScriptCipherKey::FromConfig(const platform::AppConfig& config) {
     ScriptCipherKey result{config.RequireString("script_key"), config.RequireString("script_iv")};
-    if (!IsAscii16(result.key)) throw platform::ConfigError("app.json: script_key must be 16 ASCII characters");
-    if (!IsAscii16(result.iv)) throw platform::ConfigError("app.json: script_iv must be 16 ASCII characters");
+    if (!IsWellFormed(result.key)) throw platform::ConfigError("app.json: script_key must be 16 ASCII characters");
+    if (!IsWellFormed(result.iv)) throw platform::ConfigError("app.json: script_iv must be 16 ASCII characters");
     return result;
 }
 

@@ -24,6 +24,8 @@ struct ScriptCipherKey {
     std::string iv;
     // Throws ConfigError naming the key when missing or malformed.
     static ScriptCipherKey FromConfig(const platform::AppConfig& config);
+    // A key or vector is exactly 16 printable ASCII characters.
+    static bool IsWellFormed(const std::string& part);
 };
 
 // AES-CBC with PKCS#7 padding over whole script files.
