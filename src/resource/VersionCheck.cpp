@@ -2,6 +2,7 @@
 
 #include "platform/core/Error.h"
 #include "platform/engine/Application.h"
+#include "platform/web/FileAddress.h"
 #include "platform/web/Reachability.h"
 #include "platform/web/WebRequest.h"
 #include "resource/TextListRecord.h"
@@ -115,7 +116,8 @@ fs::path NeritResourceManager::GetResourceLocalPath(const std::string& name) {
 }
 fs::path NeritResourceManager::GetResourcePackedLocalPath(const std::string& name) { return GetResourceLocalPath(name); }
 std::string NeritResourceManager::GetResourceLocalUrl(const std::string& name) {
-    return "file://" + GetResourceLocalPath(name).string();
+    // Escaped so that a store path holding "%", "?" or "#" reads back as itself.
+    return platform::FileAddress::FromPath(GetResourceLocalPath(name));
 }
 fs::path NeritResourceManager::GetReadOnlyDataPath(const std::string& name) {
     return platform::Application::readonlyPath() / name;

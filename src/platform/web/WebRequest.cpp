@@ -1,10 +1,14 @@
 #include "platform/web/WebRequest.h"
 
 #include "platform/core/Error.h"
+#include "platform/web/FileAddress.h"
 #include "platform/web/WebClient.h"
 #include "platform/web/WebSettings.h"
 
 #include <curl/curl.h>
+
+#include <fstream>
+#include <iterator>
 
 namespace quarnel::platform {
 namespace {
@@ -87,6 +91,10 @@ CURL* WebRequest::Prepare() {
 }
 
 std::shared_ptr<WebRequest> WebRequest::SendWebRequest() {
+    if (FileAddress::IsFileAddress(url_)) {
+        ReadLocalFile();
+        return std::static_pointer_cast<WebRequest>(shared_from_this());
+    }
     Engine* engine = Engine::Current();
     if (!engine) throw StateError("asynchronous web requests need a running engine");
     auto self = std::static_pointer_cast<WebRequest>(shared_from_this());
@@ -95,6 +103,10 @@ std::shared_ptr<WebRequest> WebRequest::SendWebRequest() {
 }
 
 void WebRequest::SendBlocking() {
+    if (FileAddress::IsFileAddress(url_)) {
+        ReadLocalFile();
+        return;
+    }
     CURL* easy = Prepare();
     Finish(curl_easy_perform(easy));
 }
@@ -115,6 +127,26 @@ void WebRequest::Finish(int curlCode) {
         error_ = "HTTP " + std::to_string(responseCode_);
     } else {
         result_ = WebResult::Success;
+    }
+    Complete();
+}
+
+void WebRequest::ReadLocalFile() {
+    if (started_) throw StateError("a web request is sent only once: " + url_);
+    if (method_ != "GET") throw StateError("file addresses are only read: " + url_);
+    started_ = true;
+    const std::optional<std::filesystem::path> path = FileAddress::ToPath(url_);
+    std::error_code error;
+    std::ifstream in;
+    if (path && FileAddress::IsReadable(*path) && std::filesystem::is_regular_file(*path, error)) {
+        in.open(*path, std::ios::binary);
+    }
+    if (in.is_open()) {
+        body_.assign(std::istreambuf_iterator<char>(in), {});
+        result_ = WebResult::Success;
+    } else {
+        result_ = WebResult::ConnectionError;
+        error_ = "cannot read " + url_;
     }
     Complete();
 }

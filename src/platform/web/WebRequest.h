@@ -17,7 +17,9 @@ enum class WebResult { InProgress, Success, ConnectionError, ProtocolError };
 
 // One HTTP(S) request. Asynchronous sends are driven by the engine's web
 // client and complete on the main thread; blocking sends return when done.
-// The server certificate chain and host name are always verified.
+// The server certificate chain and host name are always verified. A local
+// file address (FileAddress) is read in the sending call; a file that cannot
+// be read fails as a connection error.
 class WebRequest final : public AsyncOperation {
 public:
     static std::shared_ptr<WebRequest> Get(std::string url);
@@ -53,6 +55,8 @@ private:
     WebRequest(std::string method, std::string url);
     CURL* Prepare();
     void Finish(int curlCode);
+    // A "file://" address is read here, at once and only with GET.
+    void ReadLocalFile();
 
     std::string method_;
     std::string url_;
