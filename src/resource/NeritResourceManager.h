@@ -4,12 +4,16 @@
 #include "platform/core/Ref.h"
 #include "platform/engine/Routine.h"
 #include "platform/scene/Component.h"
+#include "resource/BundleContainer.h"
 
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace quarnel::platform {
 class GameObject;
@@ -132,6 +136,38 @@ public:
     // Starts the script update and returns at once; luaInitialized turns true
     // when the local scripts are current.
     static void UpdateLuaScripts();
+
+    // First-run copy of the resources shipped in the read-only directory
+    // (once per store, marked by "1_CopyResFinished"), then the version check
+    // sets `initialized`. Shipped files are read through local file addresses.
+    static platform::Routine StartCopyLocalRes();
+    static platform::Routine CopyResourcesList(std::string sourcePath);
+    static platform::Routine CopyPacked(std::string dataFile, bool isCompress);
+    static platform::Routine CopyFile(std::string fileName, bool isCompressFile);
+    // Writes `data` to `file` on a worker thread and returns at once; a failed
+    // write is logged.
+    static platform::AsyncOperationPtr DoCopyFile(std::filesystem::path file, std::vector<std::uint8_t> data);
+
+    // Data-pack and image-pack updates over the named server lists; both
+    // return at once. In size-check mode they only add to currentDownloadSize
+    // and currentDepressSize. Done: dataDownloadDone / checkImageDone and the
+    // image-pack pump's downloadDone.
+    static void UpdateDataPacked(bool checkSize, std::vector<std::string> txtName);
+    static void UpdateImagePack(bool checkSize, std::vector<std::string> txtName);
+
+    // Package and asset-archive downloads. The size checks add what must be
+    // fetched to currentDownloadSize (done: checkPackageDone); LoadAllAssets
+    // brings packs and archives up to date and rebuilds `assets` (done:
+    // loaded, or an error state). All three return at once.
+    static void CheckPackageSzie();
+    static void CheckResourceSzie();
+    static void LoadAllAssets();
+    // The download pump has fetched every file handed to it.
+    static bool downloadDone();
+    // The resource list in memory: none until a stored list is read.
+    std::optional<BundleContainer> bundleContainer;
+    // Asset key (file name without extension) -> the archive holding it.
+    std::map<std::string, BundleInfo> assets;
 
     void Awake() override;
     void OnDestroy() override;

@@ -1,4 +1,7 @@
 #include "resource/NeritResourceManager.h"
+#include "resource/RMSPackedLoad.h"
+#include "resource/RMSWebLoad.h"
+#include "runtime/Coroutines.h"
 #include "script/binding/ClassBuilder.h"
 #include "script/binding/Surface.h"
 #include "ui/UIEvent.h"
@@ -44,6 +47,13 @@ void RegisterManager(Binder& binder) {
         .Function("CheckVersion", &R::CheckVersion)
         .Function("DownloadApp", &R::DownloadApp)
         .Function("UpdateLuaScripts", &R::UpdateLuaScripts)
+        // Starts the first-run copy as a task and returns at once.
+        .Function("StartCopyLocalRes", [] { Coroutines::Start(R::StartCopyLocalRes()); })
+        .Function("UpdateDataPacked", &R::UpdateDataPacked)
+        .Function("UpdateImagePack", &R::UpdateImagePack)
+        .Function("CheckPackageSzie", &R::CheckPackageSzie)
+        .Function("CheckResourceSzie", &R::CheckResourceSzie)
+        .Function("LoadAllAssets", &R::LoadAllAssets)
         .Function("ReadText", &R::ReadText)
         .Function("WriteText", &R::WriteText)
         .Function("GetResourcePath", &R::GetResourcePath)
@@ -71,7 +81,17 @@ void RegisterManager(Binder& binder) {
         .StaticReadOnly("dataPackedDownloadCount", Read(R::dataPackedDownloadCount))
         .StaticReadOnly("dataDownloadDone", Read(R::dataDownloadDone))
         .StaticReadOnly("checkImageDone", Read(R::checkImageDone))
-        .StaticReadOnly("checkPackageDone", Read(R::checkPackageDone));
+        .StaticReadOnly("imageDownloadSize", &RMSPackedLoad::downloadedSize)
+        .StaticReadOnly("imageTotalDownloadSize", &RMSPackedLoad::totalDownloadSize)
+        .StaticReadOnly("imageDecompressedCount", &RMSPackedLoad::decompressedCount)
+        .StaticReadOnly("imageTotalDecompressCount", &RMSPackedLoad::totalDecompressCount)
+        .StaticReadOnly("imageDownloadDone", &RMSPackedLoad::downloadDone)
+        .StaticReadOnly("checkPackageDone", Read(R::checkPackageDone))
+        .StaticReadOnly("downloadedSize", &RMSWebLoad::downloadedSize)
+        .StaticReadOnly("totalDownloadSize", &RMSWebLoad::totalDownloadSize)
+        .StaticReadOnly("decompressedCount", &RMSWebLoad::decompressedCount)
+        .StaticReadOnly("totalDecompressCount", &RMSWebLoad::totalDecompressCount)
+        .StaticReadOnly("downloadDone", &R::downloadDone);
 }
 
 }  // namespace

@@ -1,0 +1,93 @@
+#include "resource/BackgroundFileWriter.h"
+
+#include "platform/core/Error.h"
+
+#include <fstream>
+
+namespace quarnel {
+namespace fs = std::filesystem;
+
+BackgroundFileWriter::BackgroundFileWriter(platform::Engine& engine) : engine_(engine), worker_([this] { Run(); }) {}
+
+BackgroundFileWriter::~BackgroundFileWriter() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    worker_.join();
+}
+
+BackgroundFileWriter& BackgroundFileWriter::Current() {
+    platform::Engine* engine = platform::Engine::Current();
+    if (!engine) throw platform::StateError("background file writes need a running engine");
+    return engine->Service<BackgroundFileWriter>();
+}
+
+BackgroundFileWriter::FileWritePtr BackgroundFileWriter::Write(fs::path file, std::vector<std::uint8_t> bytes) {
+    return Queue(Job{std::move(file), std::move(bytes), nullptr});
+}
+
+BackgroundFileWriter::FileWritePtr BackgroundFileWriter::WhenWritten() { return Queue(Job{}); }
+
+fs::path BackgroundFileWriter::PartialName(const fs::path& file) {
+    fs::path partial = file;
+    partial += ".part";
+    return partial;
+}
+
+BackgroundFileWriter::FileWritePtr BackgroundFileWriter::Queue(Job job) {
+    auto write = std::make_shared<FileWrite>();
+    job.write = write;
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+    return write;
+}
+
+void BackgroundFileWriter::Run() {
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            if (jobs_.empty()) return;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        std::string error = job.file ? WriteWholeFile(*job.file, job.bytes) : std::string();
+        job.bytes = {};
+        // The operation is only touched on the main thread, where it completes.
+        engine_.PostToMainThread([write = std::move(job.write), error = std::move(error)]() mutable {
+            write->error_ = std::move(error);
+            write->Complete();
+        });
+    }
+}
+
+std::string BackgroundFileWriter::WriteWholeFile(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
+    const fs::path partial = PartialName(file);
+    std::error_code ignored;
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        if (!out) return "cannot create " + file.string();
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        out.close();
+        if (!out) {
+            fs::remove(partial, ignored);
+            return "cannot write " + file.string();
+        }
+    }
+    std::error_code error;
+    fs::rename(partial, file, error);
+    if (error) {
+        fs::remove(partial, ignored);
+        return "cannot replace " + file.string() + ": " + error.message();
+    }
+    return {};
+}
+
+}  // namespace quarnel

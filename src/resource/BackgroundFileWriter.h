@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/engine/AsyncOperation.h"
+#include "platform/engine/Engine.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace quarnel {
+
+// Writes whole files on one worker thread, in the order they were queued, so
+// the main thread never waits for the disk. Each write completes on the main
+// thread through the engine's hand-over. A file is written under a temporary
+// name and moved into place once complete, so an interrupted write never
+// leaves a short file under the real name. Pending writes still land when the
+// engine shuts down.
+class BackgroundFileWriter final : public platform::EngineService {
+public:
+    // One queued write; read error() once it is done.
+    class FileWrite final : public platform::AsyncOperation {
+    public:
+        // Empty when the file was written.
+        const std::string& error() const { return error_; }
+
+    private:
+        friend class BackgroundFileWriter;
+        std::string error_;
+    };
+    using FileWritePtr = std::shared_ptr<FileWrite>;
+
+    explicit BackgroundFileWriter(platform::Engine& engine);
+    ~BackgroundFileWriter() override;
+    BackgroundFileWriter(const BackgroundFileWriter&) = delete;
+    BackgroundFileWriter& operator=(const BackgroundFileWriter&) = delete;
+
+    // The current engine's writer. Throws StateError without an engine.
+    static BackgroundFileWriter& Current();
+
+    // Queues `bytes` (moved to the worker) to replace `file`; returns at once.
+    FileWritePtr Write(std::filesystem::path file, std::vector<std::uint8_t> bytes);
+    // Completes once every write queued before it has completed.
+    FileWritePtr WhenWritten();
+    // The temporary name a file is written under before it is moved into place.
+    static std::filesystem::path PartialName(const std::filesystem::path& file);
+
+private:
+    struct Job {
+        std::optional<std::filesystem::path> file;  // none for WhenWritten
+        std::vector<std::uint8_t> bytes;
+        FileWritePtr write;
+    };
+
+    FileWritePtr Queue(Job job);
+    void Run();
+    // The reason the file could not be written, or empty.
+    static std::string WriteWholeFile(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes);
+
+    platform::Engine& engine_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Job> jobs_;
+    bool stopping_ = false;
+    std::thread worker_;
+};
+
+}  // namespace quarnel

@@ -1,0 +1,161 @@
+#include "resource/RMSPackedLoad.h"
+
+#include "pack/CompressManager.h"
+#include "resource/ExtensionUtil.h"
+#include "resource/ImagePackRecord.h"
+#include "resource/NeritResourceManager.h"
+#include "resource/StoredFile.h"
+#include "runtime/Coroutines.h"
+#include "script/Util.h"
+
+#include <algorithm>
+#include <system_error>
+
+namespace quarnel {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kUnpackFailure = "Disk full";
+
+bool Failed(const platform::WebRequest& request) { return request.isNetworkError() || request.isHttpError(); }
+
+void RemoveQuietly(const fs::path& path) {
+    std::error_code ignored;
+    fs::remove(path, ignored);
+}
+
+}  // namespace
+
+void RMSPackedLoad::Download(PackedResourceInfo info, std::string loadPath) {
+    totalDownloadSize_ += info.size;
+    auto state = std::make_shared<PackedRequestState>();
+    state->loadPath = std::move(loadPath);
+    state->packedResourceInfo = std::move(info);
+    downloadList_.push_back(std::move(state));
+}
+
+void RMSPackedLoad::Drepress(PackedResourceInfo info) {
+    totalDecompressCount_ += 1;
+    drepressQueue_.push_back(std::move(info));
+}
+
+void RMSPackedLoad::Fail(const std::string& text) {
+    if (errorMsg_.empty()) errorMsg_ = text;
+}
+
+bool RMSPackedLoad::packedDownloadDone() {
+    if (downloadList_.empty() && drepressQueue_.empty() && !unpacking()) {
+        PackedDataReset();
+        return true;
+    }
+    if (!errorMsg_.empty()) {
+        Util::LogError(errorMsg_);
+        NeritResourceManager::setState(NeritResourceManager::GetErrorState(errorMsg_));
+        PackedDataReset();
+        return true;
+    }
+    StartNextDownload();
+    if (!unpacking() && !drepressQueue_.empty()) {
+        PackedResourceInfo info = std::move(drepressQueue_.front());
+        drepressQueue_.pop_front();
+        if (info.empty()) {
+            NeritResourceManager::setState(NeritResourceManager::EState::DepressError);
+            PackedDataReset();
+            return true;
+        }
+        // An error escaping the task (an unreadable download, a record that
+        // cannot be written) is an unpacking failure like a bad stream.
+        decompressCoroutine_ = Coroutines::Start(DecompressTask(std::move(info)), [](CoroutineInfo&, ENotifyCause cause) {
+            if (cause == ENotifyCause::Error) Fail(kUnpackFailure);
+        });
+    }
+    if (downloadedSize_ < preloadedSize_) downloadedSize_ = std::min(downloadedSize_ + Max_PreLoadAddSize, preloadedSize_);
+    return false;
+}
+
+void RMSPackedLoad::StartNextDownload() {
+    if (curWebRequestCount_ >= Max_WebRequestCount) return;
+    auto next = std::find_if(downloadList_.begin(), downloadList_.end(), [](const auto& s) { return !s->isDownload; });
+    if (next == downloadList_.end()) return;
+    std::shared_ptr<PackedRequestState> state = *next;
+    Util::Log("Download Start : " + state->loadPath);
+    state->isDownload = true;
+    curWebRequestCount_ += 1;
+    std::weak_ptr<PackedRequestState> weak = state;
+    state->task = Coroutines::Start(DownloadTask(state), [weak](CoroutineInfo&, ENotifyCause cause) {
+        // Writing the download is the only step that can raise.
+        if (cause == ENotifyCause::Error) Fail(kUnpackFailure);
+        if (auto ended = weak.lock()) ended->task.reset();
+    });
+}
+
+platform::Routine RMSPackedLoad::DownloadTask(std::shared_ptr<PackedRequestState> state) {
+    const PackedResourceInfo& info = state->packedResourceInfo;
+    Util::Log("Start Download : " + state->loadPath);
+    preloadedSize_ += info.size;
+    state->request = platform::WebRequest::Get(state->loadPath)->SendWebRequest();
+    co_yield state->request;
+    if (Failed(*state->request)) {
+        Fail(state->request->error());
+        state->request.reset();
+        co_return;
+    }
+    StoredFile::Write(info.loadSavePath, state->request->data());
+    downloadedSize_ = std::max(downloadedSize_, preloadedSize_);
+    co_yield nullptr;
+    state->request.reset();
+    std::erase(downloadList_, state);
+    Drepress(info);
+    curWebRequestCount_ -= 1;
+}
+
+platform::Routine RMSPackedLoad::DecompressTask(PackedResourceInfo info) {
+    if (!pack::CompressManager::DecompressCheck(StoredFile::Read(info.loadSavePath), info.depressSavePath)) {
+        // Keep no partial file in the store; the download stays for the next attempt.
+        RemoveQuietly(info.depressSavePath);
+        Fail(kUnpackFailure);
+        co_return;
+    }
+    co_yield nullptr;
+    Util::Log("Decompress Done : " + info.depressSavePath.string());
+    // Recorded before the download goes: a failed record leaves the download
+    // to be unpacked again next time.
+    WriteTxtData(info);
+    RemoveQuietly(info.loadSavePath);
+    decompressedCount_ += 1;
+    Util::ClearMemory();
+    decompressCoroutine_.reset();
+}
+
+void RMSPackedLoad::WriteTxtData(const PackedResourceInfo& info) {
+    const std::string md5 = ExtensionUtil::MD5(StoredFile::Read(info.depressSavePath));
+    ImagePackRecord::Append(NeritResourceManager::GetResourceLocalPath(info.txtName), info.fileName, md5);
+}
+
+void RMSPackedLoad::PackedDataReset() {
+    for (const auto& state : downloadList_) {
+        if (state->task) state->task->Stop();
+        if (state->request) state->request->Abort();
+        state->task.reset();
+    }
+    downloadList_.clear();
+    drepressQueue_.clear();
+    if (decompressCoroutine_) decompressCoroutine_->Stop();
+    decompressCoroutine_.reset();
+    downloadedSize_ = 0;
+    preloadedSize_ = 0;
+    totalDownloadSize_ = 0;
+    decompressedCount_ = 0;
+    totalDecompressCount_ = 0;
+    curWebRequestCount_ = 0;
+}
+
+bool RMSPackedLoad::downloadDone() {
+    // Nothing may be waiting for or in unpacking either: a downloaded file is
+    // not in place yet.
+    const bool idle = downloadList_.empty() && drepressQueue_.empty() && !unpacking();
+    return idle && (totalDownloadSize_ > 0 || NeritResourceManager::checkImageDone);
+}
+
+}  // namespace quarnel
