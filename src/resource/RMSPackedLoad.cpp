@@ -5,6 +5,7 @@
 #include "resource/ImagePackRecord.h"
 #include "resource/NeritResourceManager.h"
 #include "resource/StoredFile.h"
+#include "resource/WrappingSum.h"
 #include "runtime/Coroutines.h"
 #include "script/Util.h"
 
@@ -28,7 +29,7 @@ void RemoveQuietly(const fs::path& path) {
 }  // namespace
 
 void RMSPackedLoad::Download(PackedResourceInfo info, std::string loadPath) {
-    totalDownloadSize_ += info.size;
+    totalDownloadSize_ = AddWrapping(totalDownloadSize_, info.size);
     auto state = std::make_shared<PackedRequestState>();
     state->loadPath = std::move(loadPath);
     state->packedResourceInfo = std::move(info);
@@ -93,7 +94,7 @@ void RMSPackedLoad::StartNextDownload() {
 platform::Routine RMSPackedLoad::DownloadTask(std::shared_ptr<PackedRequestState> state) {
     const PackedResourceInfo& info = state->packedResourceInfo;
     Util::Log("Start Download : " + state->loadPath);
-    preloadedSize_ += info.size;
+    preloadedSize_ = AddWrapping(preloadedSize_, info.size);
     state->request = platform::WebRequest::Get(state->loadPath)->SendWebRequest();
     co_yield state->request;
     if (Failed(*state->request)) {

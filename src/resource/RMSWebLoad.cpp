@@ -4,6 +4,7 @@
 #include "platform/core/Error.h"
 #include "resource/NeritResourceManager.h"
 #include "resource/StoredFile.h"
+#include "resource/WrappingSum.h"
 #include "runtime/Coroutines.h"
 #include "script/Util.h"
 
@@ -29,11 +30,6 @@ void RemoveQuietly(const fs::path& path) {
 
 void CreateParent(const fs::path& path) {
     if (path.has_parent_path()) fs::create_directories(path.parent_path());
-}
-
-// Sizes are added as 32-bit values; the sum wraps instead of overflowing.
-std::int32_t Add32(std::int32_t total, std::int64_t size) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(total) + static_cast<std::uint32_t>(size));
 }
 
 std::string ResourceListFileName() {
@@ -80,7 +76,7 @@ platform::Routine Attempt(platform::Routine task, std::shared_ptr<bool> failed) 
 
 void RMSWebLoad::Download(BundleInfo bundleInfo, std::string loadPath, fs::path savePath, bool isPackage,
                           Callback callback) {
-    totalDownloadSize_ = Add32(totalDownloadSize_, bundleInfo.size);
+    totalDownloadSize_ = AddWrapping(totalDownloadSize_, bundleInfo.size);
     Util::Log("Add Download : " + bundleInfo.name);
     auto state = std::make_shared<RequestState>();
     state->bundleInfo = std::move(bundleInfo);
@@ -142,7 +138,7 @@ void RMSWebLoad::StartNextDecompress() {
 
 platform::Routine RMSWebLoad::DownloadTask(std::shared_ptr<RequestState> state) {
     Util::Log("Start Download : " + state->loadPath);
-    preloadedSize_ = Add32(preloadedSize_, state->bundleInfo.size);
+    preloadedSize_ = AddWrapping(preloadedSize_, state->bundleInfo.size);
     state->request = platform::WebRequest::Get(state->loadPath)->SendWebRequest();
     co_yield state->request;
     if (Failed(*state->request)) {
