@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The main job: publishes the demo game (demo/source) into a file-server tree,
 # serves it over HTTPS on a free loopback port, and runs the client against
-# it twice with a fresh local store: the first run downloads the scripts, the
-# second finds them current. Logs: build/demo-data/quarnel.log and
+# it twice with a fresh local store: the first run downloads the scripts (and
+# the demo's scripts then update archives, data packs and image packs), the
+# second finds everything current. Logs: build/demo-data/quarnel.log and
 # build/demo-serve.log (one line per request); the first run's last frame:
 # build/demo-loading.png.
 set -euo pipefail

@@ -1,6 +1,7 @@
-// The built client booting the demo game from nginx: a published tree served
-// over TLS, the client as a child process with a fresh store, then again
-// with the store it left.
+// The built client booting the demo game from nginx (the demo's scripts then
+// update archives, data packs and image packs): a published tree served over
+// TLS, the client as a child process with a fresh store, then again with the
+// store it left.
 #include "integration/LocalServers.h"
 #include "publish/PublishFixture.h"
 
@@ -24,7 +25,7 @@ std::vector<std::string> RequestedPaths(const fs::path& accessLog) {
     return paths;
 }
 
-TEST(ClientBootTest, TheDemoBootsFromNginxAndASecondStartFetchesOnlyTheLists) {
+TEST(ClientBootTest, TheDemoBootsAndUpdatesItsStoreFromNginxAndASecondStartFetchesOnlyTheLists) {
     const auto nginx = NginxServer::Binary();
     if (!nginx) GTEST_SKIP() << "nginx is not installed";
     TempFolder temp;
@@ -55,11 +56,19 @@ TEST(ClientBootTest, TheDemoBootsFromNginxAndASecondStartFetchesOnlyTheLists) {
     EXPECT_EQ(first.front(), "/ResourcePath_ANDROID.dat");
     EXPECT_NE(std::find(first.begin(), first.end(), "/rv1/LuaScripts/Lua/Logic/Game.lua"), first.end());
 
+    EXPECT_NE(firstLog.find("Demo: image packs current, 1 unpacked"), std::string::npos)
+        << "the demo brings archives, data and image packs up to date";
+    EXPECT_EQ(ReadFile(data / "Data/items.txt"), ReadFile(fs::path(QUARNEL_SOURCE_DIR) / "demo/source/data/Data/items.txt"));
+    EXPECT_TRUE(fs::exists(data / "ui_main.bndl"));
+
     ASSERT_EQ(RunProgram(client, &output), 0) << output;
     const auto both = RequestedPaths(temp.path / "nginx/access.log");
     EXPECT_EQ(std::vector<std::string>(both.begin() + static_cast<std::ptrdiff_t>(first.size()), both.end()),
-              (std::vector<std::string>{"/ResourcePath_ANDROID.dat", "/rv1/LuaScripts/LuaScripts.dat"}))
-        << "current scripts are not fetched again";
+              (std::vector<std::string>{"/ResourcePath_ANDROID.dat", "/rv1/LuaScripts/LuaScripts.dat",
+                                        "/rv1/Android/BasePackage/BasePackageList.dat",
+                                        "/rv1/Android/Resources/ResourceList.dat", "/rv1/ResourcesPacked/Data.dat",
+                                        "/rv1/ResourcesPacked/Jma.dat"}))
+        << "a current store fetches only the lists";
 }
 
 }  // namespace
