@@ -125,29 +125,54 @@ void LuaState::DoFile(const std::string& fileName) {
     binding::ProtectedCall(L_, 0);
 }
 
+const LuaState::SegmentKeys& LuaState::KeysOf(std::string_view dottedName) {
+    for (const SegmentKeys& keys : segmentKeys_) {
+        if (keys.name == dottedName) return keys;
+    }
+    SegmentKeys& slot = segmentKeys_[nextSegmentSlot_];
+    nextSegmentSlot_ = (nextSegmentSlot_ + 1) % kSegmentKeySlots;
+    for (int ref : slot.refs) luaL_unref(L_, LUA_REGISTRYINDEX, ref);
+    slot.refs.clear();
+    slot.name.assign(dottedName);
+    std::string_view rest = dottedName;
+    for (;;) {
+        const std::size_t dot = rest.find('.');
+        const std::string_view segment = rest.substr(0, dot);
+        lua_pushlstring(L_, segment.data(), segment.size());
+        slot.refs.push_back(luaL_ref(L_, LUA_REGISTRYINDEX));
+        if (dot == std::string_view::npos) break;
+        rest.remove_prefix(dot + 1);
+    }
+    return slot;
+}
+
 bool LuaState::PushFunction(std::string_view dottedName) {
     const int top = lua_gettop(L_);
-    // Segments pushed straight from the view: no copy and no string scans on
-    // this per-frame path (lookups still honour metatables, as lua_getfield does).
-    std::string_view rest = dottedName;
-    std::size_t dot = rest.find('.');
-    std::string_view segment = rest.substr(0, dot);
-    lua_pushlstring(L_, segment.data(), segment.size());
-    lua_gettable(L_, LUA_GLOBALSINDEX);
-    while (dot != std::string_view::npos && lua_istable(L_, -1)) {
-        rest.remove_prefix(dot + 1);
-        dot = rest.find('.');
-        segment = rest.substr(0, dot);
-        lua_pushlstring(L_, segment.data(), segment.size());
-        lua_gettable(L_, -2);
-        lua_remove(L_, -2);
-    }
-    if (dot != std::string_view::npos || !lua_isfunction(L_, -1)) {
-        lua_settop(L_, top);
-        platform::Log::Warning("script function not found: " + std::string(dottedName));
-        return false;
+    const int tables = PushFunctionAbove(dottedName, top);
+    if (tables < 0) return false;
+    if (tables > 0) {
+        lua_replace(L_, top + 1);
+        lua_settop(L_, top + 1);
     }
     return true;
+}
+
+int LuaState::PushFunctionAbove(std::string_view dottedName, int top) {
+    const SegmentKeys& keys = KeysOf(dottedName);
+    // Plain table reads, metatables honoured, as scripts' own lookups are.
+    lua_rawgeti(L_, LUA_REGISTRYINDEX, keys.refs.front());
+    lua_gettable(L_, LUA_GLOBALSINDEX);
+    std::size_t next = 1;
+    for (; next < keys.refs.size() && lua_istable(L_, -1); ++next) {
+        lua_rawgeti(L_, LUA_REGISTRYINDEX, keys.refs[next]);
+        lua_gettable(L_, -2);
+    }
+    if (next < keys.refs.size() || !lua_isfunction(L_, -1)) {
+        lua_settop(L_, top);
+        platform::Log::Warning("script function not found: " + std::string(dottedName));
+        return -1;
+    }
+    return static_cast<int>(keys.refs.size()) - 1;
 }
 
 binding::LuaFunctionRef LuaState::GetFunction(std::string_view dottedName) {

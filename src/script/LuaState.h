@@ -3,6 +3,7 @@
 #include "script/binding/Binder.h"
 #include "script/binding/Convert.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,12 +44,13 @@ public:
     std::vector<binding::ScriptValue> Call(std::string_view dottedName, Args&&... args) {
         const int handler = lua_gettop(L_) + 1;
         lua_rawgeti(L_, LUA_REGISTRYINDEX, tracebackRef_);
-        if (!PushFunction(dottedName)) {
+        const int tables = PushFunctionAbove(dottedName, handler);
+        if (tables < 0) {
             lua_settop(L_, handler - 1);
             return {};
         }
         (binding::Push(L_, std::forward<Args>(args)), ...);
-        return binding::ProtectedCallWithHandler(L_, static_cast<int>(sizeof...(Args)), handler);
+        return binding::ProtectedCallWithHandler(L_, static_cast<int>(sizeof...(Args)), handler, tables);
     }
     binding::LuaFunctionRef GetFunction(std::string_view dottedName);
 
@@ -57,10 +59,25 @@ public:
     void FullGC();
 
 private:
+    // The name's segments as strings held in the registry, so a lookup needs
+    // no hashing or interning; the tables themselves are read on every call,
+    // so a replaced function is always seen.
+    struct SegmentKeys {
+        std::string name;
+        std::vector<int> refs;
+    };
+    static constexpr std::size_t kSegmentKeySlots = 8;
+    const SegmentKeys& KeysOf(std::string_view dottedName);
+    // Pushes the tables along the path and then the function, above `top`;
+    // the number of tables, or -1 (stack back at `top`) when there is none.
+    int PushFunctionAbove(std::string_view dottedName, int top);
+
     lua_State* L_;
     std::unique_ptr<binding::Binder> binder_;
     std::shared_ptr<LuaWaits> waits_;
     int tracebackRef_ = LUA_NOREF;
+    std::array<SegmentKeys, kSegmentKeySlots> segmentKeys_;
+    std::size_t nextSegmentSlot_ = 0;
 };
 
 }  // namespace quarnel

@@ -91,6 +91,35 @@ TEST_F(LuaManagerTest, MissingOrNonFunctionNamesReturnNothing) {
     EXPECT_EQ(results[1].string(), "x");
 }
 
+TEST_F(LuaManagerTest, EveryCallReadsTheCurrentFunctionAtAnyDepth) {
+    host->Initialize();
+    Run("function Top() return 'top' end\n"
+        "Game = { Update = function() return 1 end, UI = { Panel = { Open = function(x) return x * 2 end } } }");
+    lua_State* L = host->state()->L();
+    const int top = lua_gettop(L);
+    const std::vector<std::pair<std::string, std::string>> calls = {
+        {"Top", "top"}, {"Game.Update", "1"}, {"Game.UI.Panel.Open", "8"}};
+    for (const auto& [name, expected] : calls) {
+        auto results = name == "Game.UI.Panel.Open" ? host->CallFunction(name, 4) : host->CallFunction(name);
+        ASSERT_EQ(results.size(), 1u) << name;
+        EXPECT_EQ(results[0].isNumber() ? std::to_string(static_cast<int>(results[0].number())) : results[0].string(),
+                  expected)
+            << name;
+    }
+    EXPECT_TRUE(host->GetFunction("Top").valid()) << "a name of one segment";
+    Run("Game.Update = function() return 2 end");
+    EXPECT_EQ(host->CallFunction("Game.Update").at(0).number(), 2) << "a replaced function is called";
+    Run("Game = { Update = function() return 3 end }");
+    EXPECT_EQ(host->CallFunction("Game.Update").at(0).number(), 3) << "so is one in a replaced table";
+    // More names than the host keeps keys for: each still resolves.
+    for (int i = 0; i < 20; ++i) {
+        Run("F" + std::to_string(i) + " = { f = function() return " + std::to_string(i) + " end }");
+        EXPECT_EQ(host->CallFunction("F" + std::to_string(i) + ".f").at(0).number(), i);
+    }
+    EXPECT_EQ(host->CallFunction("F3.f").at(0).number(), 3);
+    EXPECT_EQ(lua_gettop(L), top) << "calls leave the stack as they found it";
+}
+
 TEST_F(LuaManagerTest, ScriptErrorsCarryTheTraceback) {
     WriteScript("Logic/Game.lua", "Game = {}\nfunction Game.Fail() error('boom') end");
     host->Initialize();

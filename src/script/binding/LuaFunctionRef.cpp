@@ -22,7 +22,7 @@ std::vector<ScriptValue> ProtectedCall(lua_State* L, int nargs) {
     return ProtectedCallWithHandler(L, nargs, function);
 }
 
-std::vector<ScriptValue> ProtectedCallWithHandler(lua_State* L, int nargs, int handler) {
+std::vector<ScriptValue> ProtectedCallWithHandler(lua_State* L, int nargs, int handler, int kept) {
     if (lua_pcall(L, nargs, LUA_MULTRET, handler) != 0) {
         std::string message = lua_isstring(L, -1) ? lua_tostring(L, -1) : "script error (no message)";
         lua_settop(L, handler - 1);
@@ -30,9 +30,10 @@ std::vector<ScriptValue> ProtectedCallWithHandler(lua_State* L, int nargs, int h
     }
     std::vector<ScriptValue> results;
     const int top = lua_gettop(L);
-    if (top > handler) {
-        results.reserve(static_cast<std::size_t>(top - handler));
-        for (int i = handler + 1; i <= top; ++i) results.push_back(ScriptValue::FromStack(L, i));
+    const int first = handler + kept + 1;
+    if (top >= first) {
+        results.reserve(static_cast<std::size_t>(top - first + 1));
+        for (int i = first; i <= top; ++i) results.push_back(ScriptValue::FromStack(L, i));
     }
     lua_settop(L, handler - 1);
     return results;

@@ -35,8 +35,8 @@ private:
 // Calls the function below `nargs` arguments on top of the stack, with the
 // traceback handler; pops them and returns every result. Throws ScriptError.
 std::vector<ScriptValue> ProtectedCall(lua_State* L, int nargs);
-// The same with the message handler already at `handler`, right below the
-// function; pops everything from `handler` up.
-std::vector<ScriptValue> ProtectedCallWithHandler(lua_State* L, int nargs, int handler);
+// The same with the message handler already at `handler` and `kept` values
+// between it and the function; pops everything from `handler` up.
+std::vector<ScriptValue> ProtectedCallWithHandler(lua_State* L, int nargs, int handler, int kept = 0);
 
 }  // namespace quarnel::binding
