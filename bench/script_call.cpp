@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 namespace {
 
 quarnel::LuaState& State() {
@@ -47,9 +49,49 @@ void CallFunction(benchmark::State& s) {
     for (auto _ : s) benchmark::DoNotOptimize(state.Call("Game.Update"));
 }
 
+// Both in one loop, 1,000 calls each per iteration: the ratio the target is
+// about, against the plain raw sequence and against it with the handler.
+void CallFunctionVersusRaw(benchmark::State& s) {
+    quarnel::LuaState& state = State();
+    lua_State* L = state.L();
+    lua_getglobal(L, "debug");
+    lua_getfield(L, -1, "traceback");
+    lua_remove(L, -2);
+    const int handler = lua_gettop(L);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration raw{}, rawWithHandler{}, ours{};
+    for (auto _ : s) {
+        auto t0 = Clock::now();
+        for (int i = 0; i < 1000; ++i) {
+            lua_getglobal(L, "Game");
+            lua_getfield(L, -1, "Update");
+            if (lua_pcall(L, 0, 0, 0) != 0) lua_pop(L, 1);
+            lua_pop(L, 1);
+        }
+        auto t1 = Clock::now();
+        for (int i = 0; i < 1000; ++i) {
+            lua_getglobal(L, "Game");
+            lua_getfield(L, -1, "Update");
+            if (lua_pcall(L, 0, 0, handler) != 0) lua_pop(L, 1);
+            lua_pop(L, 1);
+        }
+        auto t2 = Clock::now();
+        for (int i = 0; i < 1000; ++i) benchmark::DoNotOptimize(state.Call("Game.Update"));
+        auto t3 = Clock::now();
+        raw += t1 - t0;
+        rawWithHandler += t2 - t1;
+        ours += t3 - t2;
+    }
+    lua_pop(L, 1);
+    s.counters["ratio_vs_raw"] = static_cast<double>(ours.count()) / static_cast<double>(raw.count());
+    s.counters["ratio_vs_raw_with_handler"] =
+        static_cast<double>(ours.count()) / static_cast<double>(rawWithHandler.count());
+}
+
 BENCHMARK(RawPcall);
 BENCHMARK(RawPcallWithTraceback);
 BENCHMARK(CallFunction);
+BENCHMARK(CallFunctionVersusRaw);
 
 }  // namespace
 
