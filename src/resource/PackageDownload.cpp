@@ -120,18 +120,25 @@ platform::Routine PackageSizeTask() {
     R::checkPackageDone = true;
 }
 
-platform::Routine ResourceSizeTask() {
+// Reads the stored resource list and fetches the server's. On failure the
+// state is LoadCheckError and `fetched` stays empty; nothing is recorded.
+platform::Routine FetchResourceLists(FetchedList fetched) {
     List() = ReadStoredList(kResourceList);
-    auto fetched = std::make_shared<std::optional<BundleContainer>>();
     co_yield FetchList(R::GetResourcePath(kResourceList), fetched);
     if (!*fetched) {
         R::setState(R::EState::LoadCheckError);
         co_return;
     }
     if (!List() || List()->bundles.empty()) {
+        fetched->reset();
         LoadCheckFailed("Load Resources List Empty !!");
-        co_return;
     }
+}
+
+platform::Routine ResourceSizeTask() {
+    auto fetched = std::make_shared<std::optional<BundleContainer>>();
+    co_yield FetchResourceLists(fetched);
+    if (!*fetched) co_return;
     for (const BundleInfo& entry : ChangedEntries(**fetched, List())) {
         R::currentDownloadSize += As32(entry.size);
         co_yield nullptr;
@@ -173,18 +180,9 @@ platform::Routine DownloadAllPackage() {
 platform::Routine DownloadAllAsset() {
     Util::Log("DownloadAllAsset");
     if (StopsDownloads(R::state())) co_return;
-    List() = ReadStoredList(kResourceList);
     auto fetched = std::make_shared<std::optional<BundleContainer>>();
-    co_yield FetchList(R::GetResourcePath(kResourceList), fetched);
-    if (!*fetched) {
-        // Like a package list that cannot be had; nothing is recorded.
-        R::setState(R::EState::LoadCheckError);
-        co_return;
-    }
-    if (!List() || List()->bundles.empty()) {
-        LoadCheckFailed("Load Resources List Empty !!");
-        co_return;
-    }
+    co_yield FetchResourceLists(fetched);
+    if (!*fetched) co_return;
     for (const BundleInfo& entry : ChangedEntries(**fetched, List())) {
         // The download holds one archive as an LZ4 stream despite its ".zfp" name.
         RMSWebLoad::Download(entry, R::GetResourcePath(entry.name + ".bndl"),
