@@ -1,8 +1,7 @@
 #include "resource/BackgroundFileWriter.h"
 
 #include "platform/core/Error.h"
-
-#include <fstream>
+#include "resource/StoredFile.h"
 
 namespace quarnel {
 namespace fs = std::filesystem;
@@ -29,12 +28,6 @@ BackgroundFileWriter::FileWritePtr BackgroundFileWriter::Write(fs::path file, st
 }
 
 BackgroundFileWriter::FileWritePtr BackgroundFileWriter::WhenWritten() { return Queue(Job{}); }
-
-fs::path BackgroundFileWriter::PartialName(const fs::path& file) {
-    fs::path partial = file;
-    partial += ".part";
-    return partial;
-}
 
 BackgroundFileWriter::FileWritePtr BackgroundFileWriter::Queue(Job job) {
     auto write = std::make_shared<FileWrite>();
@@ -68,26 +61,12 @@ void BackgroundFileWriter::Run() {
 }
 
 std::string BackgroundFileWriter::WriteWholeFile(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
-    const fs::path partial = PartialName(file);
-    std::error_code ignored;
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        if (!out) return "cannot create " + file.string();
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        out.close();
-        if (!out) {
-            fs::remove(partial, ignored);
-            return "cannot write " + file.string();
-        }
+    try {
+        StoredFile::Write(file, bytes);
+        return {};
+    } catch (const platform::IoError& error) {
+        return error.what();
     }
-    std::error_code error;
-    fs::rename(partial, file, error);
-    if (error) {
-        fs::remove(partial, ignored);
-        return "cannot replace " + file.string() + ": " + error.message();
-    }
-    return {};
 }
 
 }  // namespace quarnel

@@ -18,10 +18,8 @@ namespace quarnel {
 
 // Writes whole files on one worker thread, in the order they were queued, so
 // the main thread never waits for the disk. Each write completes on the main
-// thread through the engine's hand-over. A file is written under a temporary
-// name and moved into place once complete, so an interrupted write never
-// leaves a short file under the real name. Pending writes still land when the
-// engine shuts down.
+// thread through the engine's hand-over. Each file is written whole or not at
+// all (StoredFile). Pending writes still land when the engine shuts down.
 class BackgroundFileWriter final : public platform::EngineService {
 public:
     // One queued write; read error() once it is done.
@@ -48,8 +46,6 @@ public:
     FileWritePtr Write(std::filesystem::path file, std::vector<std::uint8_t> bytes);
     // Completes once every write queued before it has completed.
     FileWritePtr WhenWritten();
-    // The temporary name a file is written under before it is moved into place.
-    static std::filesystem::path PartialName(const std::filesystem::path& file);
 
 private:
     struct Job {

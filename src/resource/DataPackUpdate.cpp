@@ -1,7 +1,7 @@
 #include "platform/engine/Time.h"
 #include "platform/web/WebRequest.h"
-#include "resource/ExtensionUtil.h"
 #include "resource/NeritResourceManager.h"
+#include "resource/StoreStep.h"
 #include "resource/StoredFile.h"
 #include "resource/TextListRecord.h"
 #include "runtime/Coroutines.h"
@@ -13,17 +13,6 @@ namespace {
 namespace fs = std::filesystem;
 using R = NeritResourceManager;
 
-bool Failed(const platform::WebRequest& request) { return request.isNetworkError() || request.isHttpError(); }
-
-// True when the stored file matches the list's checksum; a stale copy is
-// deleted (a failed download then leaves the file missing, never stale).
-bool StoredFileIsCurrent(const fs::path& local, const TextListRecord& record) {
-    if (!fs::exists(local)) return false;
-    if (record.Matches(ExtensionUtil::MD5(StoredFile::Read(local)))) return true;
-    fs::remove(local);
-    return false;
-}
-
 platform::Routine UpdateDataPackedTask(bool checkSize, std::vector<std::string> txtName) {
     const double startTime = platform::Time::realtimeSinceStartup();
     // Every list is fetched before any file is touched: a missing list
@@ -34,7 +23,7 @@ platform::Routine UpdateDataPackedTask(bool checkSize, std::vector<std::string> 
         auto list = platform::WebRequest::Get(listAddress)->SendWebRequest();
         Util::Log("Load " + listAddress);
         co_yield list;
-        if (Failed(*list)) {
+        if (list->failed()) {
             Util::LogError(listAddress + " : " + list->error());
             R::ShowErrorMsg(R::ERRORTEXT_CONTENT_PACK);
             co_return;
@@ -50,12 +39,10 @@ platform::Routine UpdateDataPackedTask(bool checkSize, std::vector<std::string> 
             if (!record) continue;
             const fs::path local = R::GetResourceLocalPath(record->localPath);
             bool current = false;
-            try {
-                fs::create_directories(local.parent_path());
-                current = StoredFileIsCurrent(local, *record);
-            } catch (const std::exception& error) {
-                Util::LogError(error.what());
-                R::setState(R::EState::SaveDataError);
+            if (!StoreStep([&] {
+                    fs::create_directories(local.parent_path());
+                    current = StoredFile::IsCurrent(local, *record);
+                })) {
                 co_return;
             }
             if (current) {
@@ -71,21 +58,12 @@ platform::Routine UpdateDataPackedTask(bool checkSize, std::vector<std::string> 
             auto request = platform::WebRequest::Get(address)->SendWebRequest();
             Util::Log("Update Data : " + address);
             co_yield request;
-            if (Failed(*request)) {
+            if (request->failed()) {
                 Util::LogError(address + " : " + request->error());
                 continue;
             }
-            bool stored = true;
-            try {
-                StoredFile::Write(local, request->data());
-            } catch (const std::exception& error) {
-                // A full disk: no truncated file stays, and the update stops
-                // with the storage dialog rather than a silent stall.
-                Util::LogError(error.what());
-                R::setState(R::EState::SaveDataError);
-                stored = false;
-            }
-            if (!stored) co_return;
+            // A full disk leaves no truncated file.
+            if (!StoreStep([&] { StoredFile::Write(local, request->data()); })) co_return;
             R::dataPackedCount += 1;
         }
     }

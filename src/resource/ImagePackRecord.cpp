@@ -37,8 +37,7 @@ std::map<std::string, std::string> ImagePackRecord::LoadFolded(const fs::path& r
     if (repeated) {
         std::string text;
         for (const auto& [path, md5] : entries) text += Line(path, md5);
-        fs::remove(record);
-        StoredFile::Write(record, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+        StoredFile::WriteText(record, text);
     }
     return entries;
 }

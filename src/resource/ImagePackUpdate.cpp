@@ -1,6 +1,7 @@
 #include "resource/ImagePackRecord.h"
 #include "resource/NeritResourceManager.h"
 #include "resource/RMSPackedLoad.h"
+#include "resource/StoreStep.h"
 #include "resource/TextListRecord.h"
 #include "runtime/Coroutines.h"
 #include "script/Util.h"
@@ -14,8 +15,6 @@ namespace fs = std::filesystem;
 using R = NeritResourceManager;
 
 constexpr const char* kJmaList = "Jma.dat";
-
-bool Failed(const platform::WebRequest& request) { return request.isNetworkError() || request.isHttpError(); }
 
 // Numbered role picture archives (second "_" part 1 to 100) are replaced
 // wholesale by the list; others, like the first pack, stay.
@@ -70,11 +69,6 @@ ENext Examine(const std::string& listName, const TextListRecord& line, const std
     return ENext::Fetch;
 }
 
-void StoreFailed(const std::exception& error) {
-    Util::LogError(error.what());
-    R::setState(R::EState::SaveDataError);
-}
-
 platform::Routine UpdateImagePackTask(bool checkSize, std::vector<std::string> txtName) {
     for (const std::string& name : txtName) {
         const std::string listAddress = R::GetResourcePackedPath(name);
@@ -84,19 +78,12 @@ platform::Routine UpdateImagePackTask(bool checkSize, std::vector<std::string> t
             R::ShowErrorMsg(R::ERRORTEXT_CONTENT_PACK);
             co_return;
         }
-        bool stored = true;
-        try {
-            if (name == kJmaList) RemoveNumberedArchives();
-        } catch (const std::exception& error) {
-            StoreFailed(error);
-            stored = false;
-        }
-        if (!stored) co_return;
+        if (name == kJmaList && !StoreStep(RemoveNumberedArchives)) co_return;
 
         auto list = platform::WebRequest::Get(listAddress)->SendWebRequest();
         Util::Log("Load " + listAddress);
         co_yield list;
-        if (Failed(*list)) {
+        if (list->failed()) {
             Util::LogError(listAddress + " : " + list->error());
             R::ShowErrorMsg(R::ERRORTEXT_CONTENT_PACK);
             co_return;
@@ -105,26 +92,14 @@ platform::Routine UpdateImagePackTask(bool checkSize, std::vector<std::string> t
         list.reset();
 
         std::map<std::string, std::string> record;
-        try {
-            record = ImagePackRecord::LoadFolded(R::GetResourceLocalPath(name));
-        } catch (const std::exception& error) {
-            StoreFailed(error);
-            stored = false;
-        }
-        if (!stored) co_return;
+        if (!StoreStep([&] { record = ImagePackRecord::LoadFolded(R::GetResourceLocalPath(name)); })) co_return;
 
         for (const std::string& text : lines) {
             std::optional<TextListRecord> line = TextListRecord::Parse(text);
             if (!line) continue;
             PackedResourceInfo info;
             ENext next = ENext::Skip;
-            try {
-                next = Examine(name, *line, record, info);
-            } catch (const std::exception& error) {
-                StoreFailed(error);
-                stored = false;
-            }
-            if (!stored) co_return;
+            if (!StoreStep([&] { next = Examine(name, *line, record, info); })) co_return;
             if (next == ENext::Skip) continue;
             if (checkSize) {
                 R::currentDownloadSize += line->packedSize;

@@ -6,10 +6,9 @@
 #include "resource/RMSWebLoad.h"
 #include "resource/StoredFile.h"
 #include "resource/TextListRecord.h"
+#include "resource/WrappingSum.h"
 #include "runtime/Coroutines.h"
 #include "script/Util.h"
-
-#include <span>
 
 namespace quarnel {
 namespace {
@@ -21,7 +20,6 @@ using FetchedList = std::shared_ptr<std::optional<BundleContainer>>;
 constexpr const char* kPackageList = "BasePackageList.dat";
 constexpr const char* kPatchList = "PatchDataList.dat";
 constexpr const char* kResourceList = "ResourceList.dat";
-constexpr const char* kPartialSuffix = ".part";
 
 std::optional<BundleContainer>& List() { return R::instance().bundleContainer; }
 
@@ -41,14 +39,10 @@ std::optional<BundleContainer> ReadStoredList(const char* fileName) {
     }
 }
 
-// Written beside the list and moved over it, so an interrupted write never
-// leaves a stored list that names half its entries.
+// Whole or not at all, so an interrupted write never leaves a stored list
+// that names half its entries.
 void StoreList(const BundleContainer& list, const char* fileName) {
-    const fs::path file = R::GetResourceLocalPath(fileName);
-    const fs::path partial = file.string() + kPartialSuffix;
-    const std::string text = list.ToText();
-    StoredFile::Write(partial, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-    fs::rename(partial, file);
+    StoredFile::WriteText(R::GetResourceLocalPath(fileName), list.ToText());
 }
 
 // GETs a server list into `fetched`; leaves it none, the failure logged, when
@@ -57,7 +51,7 @@ platform::Routine FetchList(std::string address, FetchedList fetched) {
     auto request = platform::WebRequest::Get(address)->SendWebRequest();
     Util::Log("Load " + address);
     co_yield request;
-    if (request->isNetworkError() || request->isHttpError()) {
+    if (request->failed()) {
         Util::LogError(address + " : " + request->error());
         co_return;
     }
@@ -92,8 +86,6 @@ std::vector<BundleInfo> ChangedEntries(const BundleContainer& fetched, const std
     return changed;
 }
 
-std::int32_t As32(std::int64_t size) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(size)); }
-
 bool StopsDownloads(R::EState state) {
     return state == R::EState::LoadDataError || state == R::EState::SaveDataError;
 }
@@ -114,7 +106,7 @@ platform::Routine PackageSizeTask() {
     co_yield FetchList(PackageListAddress(List()), fetched);
     if (!*fetched) co_return;
     for (const BundleInfo& entry : ChangedEntries(**fetched, ListOrEmpty())) {
-        R::currentDownloadSize += As32(entry.size);
+        R::currentDownloadSize += Wrap32(entry.size);
         co_yield nullptr;
     }
     R::checkPackageDone = true;
@@ -140,7 +132,7 @@ platform::Routine ResourceSizeTask() {
     co_yield FetchResourceLists(fetched);
     if (!*fetched) co_return;
     for (const BundleInfo& entry : ChangedEntries(**fetched, List())) {
-        R::currentDownloadSize += As32(entry.size);
+        R::currentDownloadSize += Wrap32(entry.size);
         co_yield nullptr;
     }
     R::checkPackageDone = true;

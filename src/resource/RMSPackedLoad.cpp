@@ -5,7 +5,6 @@
 #include "resource/ImagePackRecord.h"
 #include "resource/NeritResourceManager.h"
 #include "resource/StoredFile.h"
-#include "resource/WrappingSum.h"
 #include "runtime/Coroutines.h"
 #include "script/Util.h"
 
@@ -19,17 +18,10 @@ namespace fs = std::filesystem;
 
 constexpr const char* kUnpackFailure = "Disk full";
 
-bool Failed(const platform::WebRequest& request) { return request.isNetworkError() || request.isHttpError(); }
-
-void RemoveQuietly(const fs::path& path) {
-    std::error_code ignored;
-    fs::remove(path, ignored);
-}
-
 }  // namespace
 
 void RMSPackedLoad::Download(PackedResourceInfo info, std::string loadPath) {
-    totalDownloadSize_ = AddWrapping(totalDownloadSize_, info.size);
+    progress_.Added(info.size);
     auto state = std::make_shared<PackedRequestState>();
     state->loadPath = std::move(loadPath);
     state->packedResourceInfo = std::move(info);
@@ -37,12 +29,8 @@ void RMSPackedLoad::Download(PackedResourceInfo info, std::string loadPath) {
 }
 
 void RMSPackedLoad::Drepress(PackedResourceInfo info) {
-    totalDecompressCount_ += 1;
+    progress_.totalDecompressCount += 1;
     drepressQueue_.push_back(std::move(info));
-}
-
-void RMSPackedLoad::Fail(const std::string& text) {
-    if (errorMsg_.empty()) errorMsg_ = text;
 }
 
 bool RMSPackedLoad::packedDownloadDone() {
@@ -50,9 +38,7 @@ bool RMSPackedLoad::packedDownloadDone() {
         PackedDataReset();
         return true;
     }
-    if (!errorMsg_.empty()) {
-        Util::LogError(errorMsg_);
-        NeritResourceManager::setState(NeritResourceManager::GetErrorState(errorMsg_));
+    if (progress_.ReportError()) {
         PackedDataReset();
         return true;
     }
@@ -68,25 +54,25 @@ bool RMSPackedLoad::packedDownloadDone() {
         // An error escaping the task (an unreadable download, a record that
         // cannot be written) is an unpacking failure like a bad stream.
         decompressCoroutine_ = Coroutines::Start(DecompressTask(std::move(info)), [](CoroutineInfo&, ENotifyCause cause) {
-            if (cause == ENotifyCause::Error) Fail(kUnpackFailure);
+            if (cause == ENotifyCause::Error) progress_.Fail(kUnpackFailure);
         });
     }
-    if (downloadedSize_ < preloadedSize_) downloadedSize_ = std::min(downloadedSize_ + Max_PreLoadAddSize, preloadedSize_);
+    progress_.Advance();
     return false;
 }
 
 void RMSPackedLoad::StartNextDownload() {
-    if (curWebRequestCount_ >= Max_WebRequestCount) return;
+    if (progress_.curWebRequestCount >= Max_WebRequestCount) return;
     auto next = std::find_if(downloadList_.begin(), downloadList_.end(), [](const auto& s) { return !s->isDownload; });
     if (next == downloadList_.end()) return;
     std::shared_ptr<PackedRequestState> state = *next;
     Util::Log("Download Start : " + state->loadPath);
     state->isDownload = true;
-    curWebRequestCount_ += 1;
+    progress_.curWebRequestCount += 1;
     std::weak_ptr<PackedRequestState> weak = state;
     state->task = Coroutines::Start(DownloadTask(state), [weak](CoroutineInfo&, ENotifyCause cause) {
         // Writing the download is the only step that can raise.
-        if (cause == ENotifyCause::Error) Fail(kUnpackFailure);
+        if (cause == ENotifyCause::Error) progress_.Fail(kUnpackFailure);
         if (auto ended = weak.lock()) ended->task.reset();
     });
 }
@@ -94,28 +80,28 @@ void RMSPackedLoad::StartNextDownload() {
 platform::Routine RMSPackedLoad::DownloadTask(std::shared_ptr<PackedRequestState> state) {
     const PackedResourceInfo& info = state->packedResourceInfo;
     Util::Log("Start Download : " + state->loadPath);
-    preloadedSize_ = AddWrapping(preloadedSize_, info.size);
+    progress_.Started(info.size);
     state->request = platform::WebRequest::Get(state->loadPath)->SendWebRequest();
     co_yield state->request;
-    if (Failed(*state->request)) {
-        Fail(state->request->error());
+    if (state->request->failed()) {
+        progress_.Fail(state->request->error());
         state->request.reset();
         co_return;
     }
     StoredFile::Write(info.loadSavePath, state->request->data());
-    downloadedSize_ = std::max(downloadedSize_, preloadedSize_);
+    progress_.Arrived();
     co_yield nullptr;
     state->request.reset();
     std::erase(downloadList_, state);
     Drepress(info);
-    curWebRequestCount_ -= 1;
+    progress_.curWebRequestCount -= 1;
 }
 
 platform::Routine RMSPackedLoad::DecompressTask(PackedResourceInfo info) {
     if (!pack::CompressManager::DecompressCheck(StoredFile::Read(info.loadSavePath), info.depressSavePath)) {
         // Keep no partial file in the store; the download stays for the next attempt.
-        RemoveQuietly(info.depressSavePath);
-        Fail(kUnpackFailure);
+        StoredFile::RemoveQuietly(info.depressSavePath);
+        progress_.Fail(kUnpackFailure);
         co_return;
     }
     co_yield nullptr;
@@ -123,8 +109,8 @@ platform::Routine RMSPackedLoad::DecompressTask(PackedResourceInfo info) {
     // Recorded before the download goes: a failed record leaves the download
     // to be unpacked again next time.
     WriteTxtData(info);
-    RemoveQuietly(info.loadSavePath);
-    decompressedCount_ += 1;
+    StoredFile::RemoveQuietly(info.loadSavePath);
+    progress_.decompressedCount += 1;
     Util::ClearMemory();
     decompressCoroutine_.reset();
 }
@@ -135,28 +121,18 @@ void RMSPackedLoad::WriteTxtData(const PackedResourceInfo& info) {
 }
 
 void RMSPackedLoad::PackedDataReset() {
-    for (const auto& state : downloadList_) {
-        if (state->task) state->task->Stop();
-        if (state->request) state->request->Abort();
-        state->task.reset();
-    }
-    downloadList_.clear();
+    EndDownloads(downloadList_);
     drepressQueue_.clear();
     if (decompressCoroutine_) decompressCoroutine_->Stop();
     decompressCoroutine_.reset();
-    downloadedSize_ = 0;
-    preloadedSize_ = 0;
-    totalDownloadSize_ = 0;
-    decompressedCount_ = 0;
-    totalDecompressCount_ = 0;
-    curWebRequestCount_ = 0;
+    progress_.ResetCounters();
 }
 
 bool RMSPackedLoad::downloadDone() {
     // Nothing may be waiting for or in unpacking either: a downloaded file is
     // not in place yet.
     const bool idle = downloadList_.empty() && drepressQueue_.empty() && !unpacking();
-    return idle && (totalDownloadSize_ > 0 || NeritResourceManager::checkImageDone);
+    return idle && (progress_.totalDownloadSize > 0 || NeritResourceManager::checkImageDone);
 }
 
 }  // namespace quarnel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine/Routine.h"
+#include "resource/DownloadPumpProgress.h"
 #include "resource/PackedRequestState.h"
 #include "resource/PackedResourceInfo.h"
 
@@ -22,8 +23,7 @@ class CoroutineInfo;
 class RMSPackedLoad {
 public:
     static constexpr int Max_WebRequestCount = 1;
-    // Bytes by which downloadedSize advances per poll.
-    static constexpr std::int32_t Max_PreLoadAddSize = 113664;
+    static constexpr std::int32_t Max_PreLoadAddSize = DownloadPumpProgress::Max_PreLoadAddSize;
 
     // Hands one file to the pump.
     static void Download(PackedResourceInfo info, std::string loadPath);
@@ -42,36 +42,28 @@ public:
     // Appends fileName "|" MD5 of the unpacked file to the local record.
     static void WriteTxtData(const PackedResourceInfo& info);
     // Forgets the error of an earlier update (a new update starts clean).
-    static void ClearError() { errorMsg_.clear(); }
+    static void ClearError() { progress_.ClearError(); }
 
     // Progress estimate for a bar: moves toward preloadedSize by
     // Max_PreLoadAddSize per poll and jumps to it when a file arrives.
-    static std::int32_t downloadedSize() { return downloadedSize_; }
+    static std::int32_t downloadedSize() { return progress_.downloadedSize; }
     // Packed sizes of every file handed to the pump.
-    static std::int32_t totalDownloadSize() { return totalDownloadSize_; }
-    static std::int32_t decompressedCount() { return decompressedCount_; }
-    static std::int32_t totalDecompressCount() { return totalDecompressCount_; }
-    static int curWebRequestCount() { return curWebRequestCount_; }
-    static const std::string& errorMsg() { return errorMsg_; }
+    static std::int32_t totalDownloadSize() { return progress_.totalDownloadSize; }
+    static std::int32_t decompressedCount() { return progress_.decompressedCount; }
+    static std::int32_t totalDecompressCount() { return progress_.totalDecompressCount; }
+    static int curWebRequestCount() { return progress_.curWebRequestCount; }
+    static const std::string& errorMsg() { return progress_.errorMsg; }
 
 private:
     static platform::Routine DownloadTask(std::shared_ptr<PackedRequestState> state);
     static platform::Routine DecompressTask(PackedResourceInfo info);
     static void StartNextDownload();
     static bool unpacking() { return decompressCoroutine_ != nullptr; }
-    static void Fail(const std::string& text);
 
     static inline std::vector<std::shared_ptr<PackedRequestState>> downloadList_;
     static inline std::deque<PackedResourceInfo> drepressQueue_;
     static inline std::shared_ptr<CoroutineInfo> decompressCoroutine_;
-    static inline std::int32_t downloadedSize_ = 0;
-    // Packed sizes of the files whose download has started.
-    static inline std::int32_t preloadedSize_ = 0;
-    static inline std::int32_t totalDownloadSize_ = 0;
-    static inline std::int32_t decompressedCount_ = 0;
-    static inline std::int32_t totalDecompressCount_ = 0;
-    static inline int curWebRequestCount_ = 0;
-    static inline std::string errorMsg_;
+    static inline DownloadPumpProgress progress_;
 };
 
 }  // namespace quarnel

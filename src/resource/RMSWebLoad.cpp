@@ -4,7 +4,6 @@
 #include "platform/core/Error.h"
 #include "resource/NeritResourceManager.h"
 #include "resource/StoredFile.h"
-#include "resource/WrappingSum.h"
 #include "runtime/Coroutines.h"
 #include "script/Util.h"
 
@@ -19,15 +18,6 @@ namespace fs = std::filesystem;
 
 // GetErrorState turns this into SaveDataError.
 constexpr const char* kUnpackFailure = "Disk full";
-constexpr const char* kPartialSuffix = ".part";
-
-bool Failed(const platform::WebRequest& request) { return request.isNetworkError() || request.isHttpError(); }
-
-void RemoveQuietly(const fs::path& path) {
-    std::error_code ignored;
-    fs::remove(path, ignored);
-}
-
 void CreateParent(const fs::path& path) {
     if (path.has_parent_path()) fs::create_directories(path.parent_path());
 }
@@ -46,7 +36,7 @@ std::optional<pack::Bytes> ReadIfPresent(const fs::path& file) {
 // Puts a file back as it was: its old bytes, or no file.
 void Restore(const fs::path& file, const std::optional<pack::Bytes>& before) {
     if (before) StoredFile::Write(file, *before);
-    else RemoveQuietly(file);
+    else StoredFile::RemoveQuietly(file);
 }
 
 // Runs `task` nested, noting its failure (logged) in `failed` instead of
@@ -76,7 +66,7 @@ platform::Routine Attempt(platform::Routine task, std::shared_ptr<bool> failed) 
 
 void RMSWebLoad::Download(BundleInfo bundleInfo, std::string loadPath, fs::path savePath, bool isPackage,
                           Callback callback) {
-    totalDownloadSize_ = AddWrapping(totalDownloadSize_, bundleInfo.size);
+    progress_.Added(bundleInfo.size);
     Util::Log("Add Download : " + bundleInfo.name);
     auto state = std::make_shared<RequestState>();
     state->bundleInfo = std::move(bundleInfo);
@@ -87,40 +77,34 @@ void RMSWebLoad::Download(BundleInfo bundleInfo, std::string loadPath, fs::path 
     downloadList_.push_back(std::move(state));
 }
 
-void RMSWebLoad::Fail(const std::string& text) {
-    if (errorMsg_.empty()) errorMsg_ = text;
-}
-
 bool RMSWebLoad::done() {
     if (downloadList_.empty() && decompressQueue_.empty() && !unpacking()) {
         Reset();
         return true;
     }
-    if (!errorMsg_.empty()) {
-        Util::LogError(errorMsg_);
-        NeritResourceManager::setState(NeritResourceManager::GetErrorState(errorMsg_));
+    if (progress_.ReportError()) {
         Reset();
         return true;
     }
     StartNextDownload();
     StartNextDecompress();
-    if (downloadedSize_ < preloadedSize_) downloadedSize_ = std::min(downloadedSize_ + Max_PreLoadAddSize, preloadedSize_);
+    progress_.Advance();
     return false;
 }
 
-bool RMSWebLoad::downloadDone() { return totalDownloadSize_ > 0 && downloadList_.empty(); }
+bool RMSWebLoad::downloadDone() { return progress_.totalDownloadSize > 0 && downloadList_.empty(); }
 
 void RMSWebLoad::StartNextDownload() {
-    if (downloadList_.empty() || curWebRequestCount_ >= LOADING_LIMIT) return;
+    if (downloadList_.empty() || progress_.curWebRequestCount >= LOADING_LIMIT) return;
     auto next = std::find_if(downloadList_.begin(), downloadList_.end(), [](const auto& s) { return !s->isDownload; });
     if (next == downloadList_.end()) return;
     std::shared_ptr<RequestState> state = *next;
     state->isDownload = true;
-    curWebRequestCount_ += 1;
+    progress_.curWebRequestCount += 1;
     std::weak_ptr<RequestState> weak = state;
     state->task = Coroutines::Start(DownloadTask(state), [weak](CoroutineInfo&, ENotifyCause cause) {
         // Creating the download file's folder is the only step that can raise.
-        if (cause == ENotifyCause::Error) Fail(kUnpackFailure);
+        if (cause == ENotifyCause::Error) progress_.Fail(kUnpackFailure);
         if (auto ended = weak.lock()) ended->task.reset();
     });
 }
@@ -132,17 +116,17 @@ void RMSWebLoad::StartNextDecompress() {
     // An error escaping the task (an unreadable download, a list that cannot
     // be written) is an unpacking failure like a bad stream.
     decompressCoroutine_ = Coroutines::Start(DecompressTask(std::move(state)), [](CoroutineInfo&, ENotifyCause cause) {
-        if (cause == ENotifyCause::Error) Fail(kUnpackFailure);
+        if (cause == ENotifyCause::Error) progress_.Fail(kUnpackFailure);
     });
 }
 
 platform::Routine RMSWebLoad::DownloadTask(std::shared_ptr<RequestState> state) {
     Util::Log("Start Download : " + state->loadPath);
-    preloadedSize_ = AddWrapping(preloadedSize_, state->bundleInfo.size);
+    progress_.Started(state->bundleInfo.size);
     state->request = platform::WebRequest::Get(state->loadPath)->SendWebRequest();
     co_yield state->request;
-    if (Failed(*state->request)) {
-        Fail(state->request->error());
+    if (state->request->failed()) {
+        progress_.Fail(state->request->error());
         state->request.reset();
         co_return;
     }
@@ -151,16 +135,16 @@ platform::Routine RMSWebLoad::DownloadTask(std::shared_ptr<RequestState> state) 
         // The whole file or none: a short download file is never unpacked.
         StoredFile::Write(state->savePath, state->request->data());
     } catch (const platform::IoError& error) {
-        Fail(std::string(kUnpackFailure) + " : " + error.what());
+        progress_.Fail(std::string(kUnpackFailure) + " : " + error.what());
         state->request.reset();
         co_return;
     }
-    downloadedSize_ = std::max(downloadedSize_, preloadedSize_);
+    progress_.Arrived();
     co_yield nullptr;
     state->request.reset();
     std::erase(downloadList_, state);
-    totalDecompressCount_ += 1;
-    curWebRequestCount_ -= 1;
+    progress_.totalDecompressCount += 1;
+    progress_.curWebRequestCount -= 1;
     decompressQueue_.push_back(std::move(state));
 }
 
@@ -178,40 +162,30 @@ platform::Routine RMSWebLoad::DecompressTask(std::shared_ptr<RequestState> state
         // Unpacked beside the archive and moved over it once complete, so a
         // failed or interrupted unpacking never leaves a short archive.
         const fs::path archive = NeritResourceManager::GetResourceLocalPath(state->bundleInfo.name + ".bndl");
-        const fs::path partial = archive.string() + kPartialSuffix;
+        const fs::path partial = StoredFile::PartialName(archive);
         CreateParent(archive);
         co_yield Attempt(pack::CompressManager::Decompress(std::move(bytes), partial), failed);
         if (!*failed) fs::rename(partial, archive);
-        else RemoveQuietly(partial);
+        else StoredFile::RemoveQuietly(partial);
     }
     if (*failed) {
         // The download file stays for the next attempt; nothing is recorded.
-        Fail(kUnpackFailure);
+        progress_.Fail(kUnpackFailure);
         co_return;
     }
     Util::Log("Decompress Done : " + state->bundleInfo.name);
-    RemoveQuietly(state->savePath);
-    decompressedCount_ += 1;
+    StoredFile::RemoveQuietly(state->savePath);
+    progress_.decompressedCount += 1;
     if (state->callback) state->callback(state->bundleInfo);
     decompressCoroutine_.reset();
 }
 
 void RMSWebLoad::Reset() {
-    for (const auto& state : downloadList_) {
-        if (state->task) state->task->Stop();
-        if (state->request) state->request->Abort();
-        state->task.reset();
-    }
-    downloadList_.clear();
+    EndDownloads(downloadList_);
     decompressQueue_.clear();
     if (decompressCoroutine_) decompressCoroutine_->Stop();
     decompressCoroutine_.reset();
-    downloadedSize_ = 0;
-    preloadedSize_ = 0;
-    totalDownloadSize_ = 0;
-    decompressedCount_ = 0;
-    totalDecompressCount_ = 0;
-    curWebRequestCount_ = 0;
+    progress_.ResetCounters();
 }
 
 }  // namespace quarnel

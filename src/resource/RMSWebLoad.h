@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine/Routine.h"
+#include "resource/DownloadPumpProgress.h"
 #include "resource/RequestState.h"
 
 #include <cstdint>
@@ -21,8 +22,7 @@ class CoroutineInfo;
 class RMSWebLoad {
 public:
     static constexpr int LOADING_LIMIT = 1;
-    // Bytes by which downloadedSize advances per poll.
-    static constexpr std::int32_t Max_PreLoadAddSize = 113664;
+    static constexpr std::int32_t Max_PreLoadAddSize = DownloadPumpProgress::Max_PreLoadAddSize;
 
     using Callback = std::function<void(const BundleInfo&)>;
 
@@ -40,19 +40,19 @@ public:
     // error text stays.
     static void Reset();
     // Forgets the error of an earlier run (a new full download starts clean).
-    static void ClearError() { errorMsg_.clear(); }
+    static void ClearError() { progress_.ClearError(); }
 
     // Progress estimate for a bar: moves toward preloadedSize by
     // Max_PreLoadAddSize per poll and jumps to it when a file arrives.
-    static std::int32_t downloadedSize() { return downloadedSize_; }
+    static std::int32_t downloadedSize() { return progress_.downloadedSize; }
     // Sizes of the files whose download has started.
-    static std::int32_t preloadedSize() { return preloadedSize_; }
+    static std::int32_t preloadedSize() { return progress_.preloadedSize; }
     // Sizes of every file handed to the pump.
-    static std::int32_t totalDownloadSize() { return totalDownloadSize_; }
-    static std::int32_t decompressedCount() { return decompressedCount_; }
-    static std::int32_t totalDecompressCount() { return totalDecompressCount_; }
-    static int curWebRequestCount() { return curWebRequestCount_; }
-    static const std::string& errorMsg() { return errorMsg_; }
+    static std::int32_t totalDownloadSize() { return progress_.totalDownloadSize; }
+    static std::int32_t decompressedCount() { return progress_.decompressedCount; }
+    static std::int32_t totalDecompressCount() { return progress_.totalDecompressCount; }
+    static int curWebRequestCount() { return progress_.curWebRequestCount; }
+    static const std::string& errorMsg() { return progress_.errorMsg; }
 
 private:
     static platform::Routine DownloadTask(std::shared_ptr<RequestState> state);
@@ -60,18 +60,11 @@ private:
     static void StartNextDownload();
     static void StartNextDecompress();
     static bool unpacking() { return decompressCoroutine_ != nullptr; }
-    static void Fail(const std::string& text);
 
     static inline std::vector<std::shared_ptr<RequestState>> downloadList_;
     static inline std::deque<std::shared_ptr<RequestState>> decompressQueue_;
     static inline std::shared_ptr<CoroutineInfo> decompressCoroutine_;
-    static inline std::int32_t downloadedSize_ = 0;
-    static inline std::int32_t preloadedSize_ = 0;
-    static inline std::int32_t totalDownloadSize_ = 0;
-    static inline std::int32_t decompressedCount_ = 0;
-    static inline std::int32_t totalDecompressCount_ = 0;
-    static inline int curWebRequestCount_ = 0;
-    static inline std::string errorMsg_;
+    static inline DownloadPumpProgress progress_;
 };
 
 }  // namespace quarnel

@@ -1,16 +1,12 @@
 #include "resource/NeritResourceManager.h"
 
-#include "platform/core/Error.h"
 #include "platform/engine/Time.h"
 #include "platform/web/WebRequest.h"
-#include "resource/ExtensionUtil.h"
+#include "resource/StoredFile.h"
 #include "resource/TextListRecord.h"
 #include "runtime/Coroutines.h"
 #include "script/LuaHelper.h"
 #include "script/Util.h"
-
-#include <fstream>
-#include <iterator>
 
 namespace quarnel {
 namespace {
@@ -24,26 +20,6 @@ void RefreshProgress() {
 void HandledOne() {
     NeritResourceManager::luaScriptsCount += 1;
     RefreshProgress();
-}
-
-bool Failed(const platform::WebRequest& request) { return request.isNetworkError() || request.isHttpError(); }
-
-// True when the stored script matches the list's checksum; a stale copy is
-// deleted so a failed download never leaves it in place.
-bool StoredScriptIsCurrent(const fs::path& local, const TextListRecord& record) {
-    if (!fs::exists(local)) return false;
-    std::ifstream in(local, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-    if (record.Matches(ExtensionUtil::MD5(bytes))) return true;
-    fs::remove(local);
-    return false;
-}
-
-void StoreScript(const fs::path& local, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(local, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) throw platform::IoError("cannot write " + local.string());
 }
 
 }  // namespace
@@ -67,7 +43,7 @@ platform::Routine NeritResourceManager::UpdateLuaScriptsTask() {
     auto list = platform::WebRequest::Get(listAddress)->SendWebRequest();
     Util::Log("Load " + listAddress);
     co_yield list;
-    if (Failed(*list)) {
+    if (list->failed()) {
         Util::LogError(listAddress + " : " + list->error());
         ShowErrorMsg(ERRORTEXT_CONTENT_PACK);
         co_return;
@@ -86,7 +62,7 @@ platform::Routine NeritResourceManager::UpdateLuaScriptsTask() {
         }
         fs::path local = GetResourceLocalPath(record->localPath);
         fs::create_directories(local.parent_path());
-        if (StoredScriptIsCurrent(local, *record)) {
+        if (StoredFile::IsCurrent(local, *record)) {
             HandledOne();
             continue;
         }
@@ -94,11 +70,11 @@ platform::Routine NeritResourceManager::UpdateLuaScriptsTask() {
         auto request = platform::WebRequest::Get(address)->SendWebRequest();
         Util::Log("Update Lua : " + address);
         co_yield request;
-        if (Failed(*request)) {
+        if (request->failed()) {
             Util::LogError(address + " : " + request->error());
             continue;
         }
-        StoreScript(local, request->data());
+        StoredFile::Write(local, request->data());
         HandledOne();
     }
 

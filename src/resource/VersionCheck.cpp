@@ -41,7 +41,7 @@ bool NetworkReachable() {
 std::optional<std::string> FetchText(const std::string& address) {
     auto request = platform::WebRequest::Get(address);
     request->SendBlocking();
-    if (request->isNetworkError() || request->isHttpError()) return std::nullopt;
+    if (request->failed()) return std::nullopt;
     return request->text();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/core/Error.h"
 #include "platform/engine/Engine.h"
 #include "resource/BackgroundFileWriter.h"
+#include "resource/StoredFile.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ TEST_F(BackgroundFileWriterTest, AWriteCompletesInALaterFrameAndReplacesTheFileW
     StepUntilDone(*write);
     EXPECT_EQ(write->error(), "");
     EXPECT_EQ(ReadText(dir / "big.bin"), AsText(bytes));
-    EXPECT_FALSE(fs::exists(BackgroundFileWriter::PartialName(dir / "big.bin")));
+    EXPECT_FALSE(fs::exists(StoredFile::PartialName(dir / "big.bin")));
 }
 
 TEST_F(BackgroundFileWriterTest, AFailedWriteSaysWhyLeavesNothingAndLaterWritesGoOn) {
@@ -59,7 +60,7 @@ TEST_F(BackgroundFileWriterTest, AFailedWriteSaysWhyLeavesNothingAndLaterWritesG
     EXPECT_EQ(noFolder->error(), "cannot create " + (dir / "blocked/x.txt").string());
     EXPECT_EQ(overFolder->error().rfind("cannot replace " + (dir / "folder").string() + ": ", 0), 0u)
         << overFolder->error();
-    EXPECT_FALSE(fs::exists(BackgroundFileWriter::PartialName(dir / "folder")));
+    EXPECT_FALSE(fs::exists(StoredFile::PartialName(dir / "folder")));
     EXPECT_TRUE(fs::is_directory(dir / "folder"));
     EXPECT_EQ(fine->error(), "");
     EXPECT_EQ(ReadText(dir / "fine.txt"), "ok");

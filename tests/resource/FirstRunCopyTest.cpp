@@ -16,6 +16,7 @@
 #include "platform/web/Reachability.h"
 #include "platform/web/WebSettings.h"
 #include "resource/BackgroundFileWriter.h"
+#include "resource/StoredFile.h"
 #include "resource/NeritResourceManager.h"
 #include "runtime/Coroutines.h"
 
@@ -42,7 +43,7 @@ Bytes BytesOf(const std::string& text) { return Bytes(text.begin(), text.end());
 // so the writes queued behind it stay pending for as long as a test needs.
 class HeldWriter {
 public:
-    explicit HeldWriter(const fs::path& folder) : pipe_(BackgroundFileWriter::PartialName(folder / "held")) {
+    explicit HeldWriter(const fs::path& folder) : pipe_(StoredFile::PartialName(folder / "held")) {
         if (::mkfifo(pipe_.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
         BackgroundFileWriter::Current().Write(folder / "held", BytesOf("held"));
     }

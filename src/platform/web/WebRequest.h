@@ -39,6 +39,8 @@ public:
     WebResult result() const { return result_; }
     bool isNetworkError() const { return result_ == WebResult::ConnectionError; }
     bool isHttpError() const { return result_ == WebResult::ProtocolError; }
+    // Ended without the resource: a network failure or an HTTP error status.
+    bool failed() const { return isNetworkError() || isHttpError(); }
     long responseCode() const { return responseCode_; }
     // Why it failed, for log lines; empty on success.
     const std::string& error() const { return error_; }
