@@ -300,6 +300,14 @@ struct Traits<std::shared_ptr<T>> {
     }
 };
 
+// An argument a host call cannot do without: ArgumentError "<what> expected"
+// for nil or a destroyed object.
+template <class P>
+auto& Required(const P& object, const char* what) {
+    if (!object) throw platform::ArgumentError(std::string(what) + " expected");
+    return *object;
+}
+
 // The instance a method is called on: never nil, never destroyed.
 template <class T>
 T& CheckSelf(lua_State* L, int i) {

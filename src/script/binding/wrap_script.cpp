@@ -181,10 +181,8 @@ void RegisterLuaHelper(Binder& binder) {
             H::TweenJumpUI(Need(t), to, power, jumps, duration, snapping);
         })
         .Function("TweenScale", [](Transform* t, float to, float duration) { H::TweenScale(Need(t), to, duration); })
-        .Function("GetTotalSeconds", [](std::shared_ptr<TimeSpan> span) {
-            if (!span) throw platform::ArgumentError("time span expected");
-            return H::GetTotalSeconds(*span);
-        })
+        .Function("GetTotalSeconds",
+                  [](std::shared_ptr<TimeSpan> span) { return H::GetTotalSeconds(Required(span, "time span")); })
         .Function("AddInputFieldValueChangeEvent",
                   [](platform::InputField* field, std::function<void(const std::string&)> f) {
                       H::AddInputFieldValueChangeEvent(Need(field), std::move(f));

@@ -73,11 +73,6 @@ struct Traits<ColorTable> {
 
 namespace {
 
-Texture2D& RequireTexture(Texture2D* texture) {
-    if (!texture) throw platform::ArgumentError("texture expected");
-    return *texture;
-}
-
 // Textures travel to scripts as engine objects; the sprite calls need no more of them.
 void RegisterTexture(Binder& binder) {
     Define<Texture2D>(binder, ClassKind::Class, "", "Texture2D")
@@ -105,7 +100,7 @@ void RegisterJmp(Binder& binder) {
     Define<Jmp>(binder, ClassKind::Class, "", "Jmp")
         .New<>()
         .NewWith([](ERolePart rolePart, Texture2D* texture, int bmpCount) {
-            return std::make_shared<Jmp>(rolePart, RequireTexture(texture), bmpCount);
+            return std::make_shared<Jmp>(rolePart, Required(texture, "texture"), bmpCount);
         })
         .Method("GetBmp", &Jmp::GetBmp)
         .Method("GetAnimationFrameCount", &Jmp::GetAnimationFrameCount)
@@ -114,11 +109,11 @@ void RegisterJmp(Binder& binder) {
         .Function("GetAnimationMirrorId", &Jmp::GetAnimationMirrorId)
         .Function("Combine", [](std::vector<JmpPtr> jmps) { return Jmp::Combine(jmps); })
         .Method("Draw", [](Jmp& j, Texture2D* texture, ColorTable colorTable, int animationId, int frameIndex) {
-            return j.Draw(RequireTexture(texture), colorTable.colors, animationId, frameIndex);
+            return j.Draw(Required(texture, "texture"), colorTable.colors, animationId, frameIndex);
         })
         .Method("Draw", [](Jmp& j, Texture2D* texture, ColorTable colorTable, int animationId, int frameIndex,
                            JmpPtr shadowJmp, int shadowDirection, int shadowOffset) {
-            return j.Draw(RequireTexture(texture), colorTable.colors, animationId, frameIndex, shadowJmp.get(),
+            return j.Draw(Required(texture, "texture"), colorTable.colors, animationId, frameIndex, shadowJmp.get(),
                           shadowDirection, shadowOffset);
         })
         .Method("GetRawData", [](Jmp& j, ColorTable colorTable, int animationId, int frameIndex) -> std::optional<Bytes> {

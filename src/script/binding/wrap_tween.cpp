@@ -14,16 +14,6 @@ using runtime::TweenPack;
 using Kind = TweenPack::ETweenAddKind;
 using SequencePtr = TweenPack::SequencePtr;
 
-Transform& NeedTransform(Transform* transform) {
-    if (!transform) throw platform::ArgumentError("transform expected");
-    return *transform;
-}
-
-Sequence& NeedSequence(const SequencePtr& sequence) {
-    if (!sequence) throw platform::ArgumentError("sequence expected");
-    return *sequence;
-}
-
 // The tween library as scripts drive it: play, pause, kill and chain.
 void RegisterTween(Binder& binder) {
     Define<Tween>(binder, ClassKind::Class, "", "Tween")
@@ -64,24 +54,24 @@ void RegisterTweenPack(Binder& binder) {
         .Function("GetEmptyTween", &TweenPack::GetEmptyTween)
         .Function("GetEmptySequence", &TweenPack::GetEmptySequence)
         .Function("DoCountingTime", [](SequencePtr seq, float duration, float emptyValue, Kind kind) {
-            return TweenPack::DoCountingTime(NeedSequence(seq), duration, emptyValue, kind);
+            return TweenPack::DoCountingTime(Required(seq, "sequence"), duration, emptyValue, kind);
         })
         .Function("DoLocalMove", [](SequencePtr seq, Transform* trans, platform::Vector3 pos, float duration, Kind kind) {
-            return TweenPack::DoLocalMove(NeedSequence(seq), NeedTransform(trans), pos, duration, kind);
+            return TweenPack::DoLocalMove(Required(seq, "sequence"), Required(trans, "transform"), pos, duration, kind);
         })
         .Function("DoMove", [](SequencePtr seq, Transform* trans, platform::Vector3 pos, float duration, Kind kind) {
-            return TweenPack::DoMove(NeedSequence(seq), NeedTransform(trans), pos, duration, kind);
+            return TweenPack::DoMove(Required(seq, "sequence"), Required(trans, "transform"), pos, duration, kind);
         })
         .Function("DoRotate", [](SequencePtr seq, Transform* trans, platform::Vector3 euler, float duration, Kind kind) {
-            return TweenPack::DoRotate(NeedSequence(seq), NeedTransform(trans), euler, duration, kind);
+            return TweenPack::DoRotate(Required(seq, "sequence"), Required(trans, "transform"), euler, duration, kind);
         })
         .Function("DoShake", [](SequencePtr seq, Transform* trans, float duration, platform::Vector3 strength, int vibrato,
                                 float randomness, Kind kind) {
-            return TweenPack::DoShake(NeedSequence(seq), NeedTransform(trans), duration, strength, vibrato, randomness,
+            return TweenPack::DoShake(Required(seq, "sequence"), Required(trans, "transform"), duration, strength, vibrato, randomness,
                                       kind);
         })
         .Function("DoLookAt", [](SequencePtr seq, Transform* trans, platform::Vector3 pos, float duration, Kind kind) {
-            return TweenPack::DoLookAt(NeedSequence(seq), NeedTransform(trans), pos, duration, kind);
+            return TweenPack::DoLookAt(Required(seq, "sequence"), Required(trans, "transform"), pos, duration, kind);
         });
     DefineEnum(binder, "TweenPack", "ETweenTargetKind",
                {{"None", 0}, {"SelfPlayer", 1}, {"Npc", 2}, {"Camera", 3}, {"Door", 4}, {"Ground", 5}});
