@@ -8,9 +8,10 @@
 # Prints both times and their ratios (targets: at most 1.5x each).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/published-server.sh
 bin=${BUILD_DIR:-build/default}/apps
 work=$(mktemp -d)
-trap 'kill "$server" 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'kill "${server:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 count=2000
 
 mkdir -p "$work/source/lua/Logic" "$work/readonly"
@@ -18,15 +19,7 @@ cp demo/source/lua/Logic/*.lua "$work/source/lua/Logic/"
 for i in $(seq -w 1 $count); do
   head -c 3072 /dev/urandom | base64 -w 0 | head -c 4096 | sed 's/^/-- /' >"$work/source/lua/Logic/s$i.lua"
 done
-key=QuarnelDemoKey16; iv=QuarnelDemoIv016
-"$bin/quarnel-tool" publish --source "$work/source" --out "$work/tree" --app-version 2.4 \
-  --resource-version bench --key "$key" --iv "$iv" >/dev/null
-"$bin/quarnel-tool" serve --root "$work/tree" --cert-dir "$work/certs" --port 0 >"$work/serve.log" 2>&1 &
-server=$!
-for _ in $(seq 100); do grep -q '^ca file ' "$work/serve.log" && break; sleep 0.1; done
-address=$(sed -n 's/^serving \(https:[^ ]*\)$/\1/p' "$work/serve.log")
-ca=$(sed -n 's/^ca file \(.*\)$/\1/p' "$work/serve.log")
-sed -e "s|@HTTP_PATH@|$address|" -e "s|@CA_FILE@|$ca|" demo/app.json.template >"$work/readonly/app.json"
+publish_and_serve "$work/source" "$work/tree" "$work/certs" "$work/serve.log" "$work/readonly" bench
 
 update_seconds() {
   # The console log (stderr) is written at once; the log file is buffered.

@@ -7,6 +7,7 @@
 # ratio (target: at most 1.5x).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/published-server.sh
 bin=${BUILD_DIR:-build/default}/apps
 work=$(mktemp -d)
 trap 'kill "${server:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -43,15 +44,7 @@ for i in range(1, count + 1):
     with open(os.path.join(root, name, name + ".txt"), "wb") as out:
         out.write(text[:262144])
 PY
-key=QuarnelDemoKey16; iv=QuarnelDemoIv016
-"$bin/quarnel-tool" publish --source "$work/source" --out "$work/tree" --app-version 2.4 \
-  --resource-version bench --key "$key" --iv "$iv" >/dev/null
-"$bin/quarnel-tool" serve --root "$work/tree" --cert-dir "$work/certs" --port 0 >"$work/serve.log" 2>&1 &
-server=$!
-for _ in $(seq 100); do grep -q '^ca file ' "$work/serve.log" && break; sleep 0.1; done
-address=$(sed -n 's/^serving \(https:[^ ]*\)$/\1/p' "$work/serve.log")
-ca=$(sed -n 's/^ca file \(.*\)$/\1/p' "$work/serve.log")
-sed -e "s|@HTTP_PATH@|$address|" -e "s|@CA_FILE@|$ca|" demo/app.json.template >"$work/readonly/app.json"
+publish_and_serve "$work/source" "$work/tree" "$work/certs" "$work/serve.log" "$work/readonly" bench
 
 # Seconds between two log lines "[HH:MM:SS.mmm] [info] TEXT" of the client.
 seconds_between() {

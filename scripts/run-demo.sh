@@ -15,26 +15,12 @@ readonly_dir=build/demo-readonly
 certs=build/demo-certs
 serve_log=build/demo-serve.log
 
-mkdir -p "$readonly_dir"
-rm -rf "$tree" "$data"
-key=$(sed -n 's/.*"script_key": "\(.*\)".*/\1/p' demo/app.json.template)
-iv=$(sed -n 's/.*"script_iv": "\(.*\)".*/\1/p' demo/app.json.template)
-"$bin/quarnel-tool" publish --source demo/source --out "$tree" --app-version 2.4 --resource-version demo1 \
-  --key "$key" --iv "$iv" >/dev/null
-echo "demo: published demo/source into $tree"
+source scripts/published-server.sh
 
-"$bin/quarnel-tool" serve --root "$tree" --cert-dir "$certs" --port 0 >"$serve_log" 2>&1 &
-server=$!
-trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true' EXIT
-for _ in $(seq 100); do
-  grep -q '^ca file ' "$serve_log" && break
-  sleep 0.1
-done
-address=$(sed -n 's/^serving \(https:[^ ]*\)$/\1/p' "$serve_log")
-ca=$(sed -n 's/^ca file \(.*\)$/\1/p' "$serve_log")
-[ -n "$address" ] || { echo "demo: the file server did not start:"; cat "$serve_log"; exit 1; }
-echo "demo: serving $tree at $address"
-sed -e "s|@HTTP_PATH@|$address|" -e "s|@CA_FILE@|$ca|" demo/app.json.template >"$readonly_dir/app.json"
+rm -rf "$tree" "$data"
+trap 'kill "${server:-}" 2>/dev/null || true; wait "${server:-}" 2>/dev/null || true' EXIT
+publish_and_serve demo/source "$tree" "$certs" "$serve_log" "$readonly_dir" demo1
+echo "demo: published demo/source into $tree, serving it at $address"
 
 for run in first second; do
   before=$(wc -l <"$serve_log")

@@ -5,19 +5,35 @@
 #include "resource/TextListRecord.h"
 
 #include <fstream>
-#include <iterator>
+#include <optional>
 #include <system_error>
 
 namespace quarnel {
 
 namespace fs = std::filesystem;
 
-std::vector<std::uint8_t> StoredFile::Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw platform::IoError("cannot read " + path.string());
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-    if (in.bad()) throw platform::IoError("cannot read " + path.string());
+namespace {
+
+// The whole file in one read of its size (the update checks thousands of
+// files, so no byte-by-byte stream iteration); none when it cannot be read.
+std::optional<std::vector<std::uint8_t>> ReadWhole(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return std::nullopt;
+    const std::streamoff size = in.tellg();
+    if (size < 0) return std::nullopt;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), size);
+    if (in.gcount() != size) return std::nullopt;
     return bytes;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> StoredFile::Read(const fs::path& path) {
+    std::optional<std::vector<std::uint8_t>> bytes = ReadWhole(path);
+    if (!bytes) throw platform::IoError("cannot read " + path.string());
+    return std::move(*bytes);
 }
 
 void StoredFile::Write(const fs::path& path, std::span<const std::uint8_t> bytes) {
@@ -52,9 +68,8 @@ fs::path StoredFile::PartialName(const fs::path& path) {
 
 bool StoredFile::IsCurrent(const fs::path& path, const TextListRecord& record) {
     if (!fs::exists(path)) return false;
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-    if (in && record.Matches(ExtensionUtil::MD5(bytes))) return true;
+    const std::optional<std::vector<std::uint8_t>> bytes = ReadWhole(path);
+    if (bytes && record.Matches(ExtensionUtil::MD5(*bytes))) return true;
     fs::remove(path);
     return false;
 }
