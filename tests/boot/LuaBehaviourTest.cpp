@@ -70,5 +70,27 @@ TEST_F(LuaBehaviourTest, ButtonClicksReachTheRecordedFunctionUntilItIsRemoved) {
     EXPECT_TRUE(log.Contains("~LoginPanel was destroy!"));
 }
 
+TEST_F(LuaBehaviourTest, AButtonThatOutlivesItsBehaviourClicksNothing) {
+    platform::GameObject& panel = engine->scene().CreateObject("LoginPanel");
+    auto* behaviour = panel.AddComponent<LuaBehaviour>();
+    platform::GameObject& ok = engine->scene().CreateObject("Button_OK", &panel);
+    auto* button = ok.AddComponent<platform::Button>();
+    engine->Step(0.016f);
+    lua_State* L = host->state()->L();
+    binding::Push(L, behaviour);
+    lua_setglobal(L, "behaviour");
+    binding::Push(L, &ok);
+    lua_setglobal(L, "ok");
+    Run("clicks = 0\nbehaviour:AddClick(ok, function() clicks = clicks + 1 end)");
+    Click(*button);
+    ASSERT_EQ(Eval("clicks"), "1");
+
+    engine->Destroy(*behaviour);
+    engine->Step(0.016f);
+    Click(*button);
+    EXPECT_EQ(Eval("clicks"), "1");
+    EXPECT_EQ(button->onClick.listenerCount(), 1u) << "the listener stays on the button, inert";
+}
+
 }  // namespace
 }  // namespace quarnel::test
