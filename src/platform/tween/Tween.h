@@ -60,7 +60,6 @@ public:
     Ease ease() const { return ease_; }
     int loops() const { return loops_; }
     bool autoKill() const { return autoKill_; }
-    bool recyclable() const { return recyclable_; }
 
     // Timeline step: advances a playing top-level tween by `seconds`.
     void Advance(float seconds);

@@ -33,8 +33,6 @@ void TweenManager::Init(Settings settings) {
 
 const TweenManager::Settings& TweenManager::settings() { return Configured().settings; }
 
-bool TweenManager::initialized() { return Configured().initialized; }
-
 std::vector<TweenPtr>& TweenManager::Retired() {
     static std::vector<TweenPtr> retired;
     return retired;

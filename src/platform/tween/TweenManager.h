@@ -25,7 +25,6 @@ public:
     // defaults above hold.
     static void Init(Settings settings);
     static const Settings& settings();
-    static bool initialized();
 
     static void Add(TweenPtr tween);
     static void Remove(const Tween& tween);
