@@ -5,6 +5,7 @@
 #include "platform/web/FileAddress.h"
 #include "platform/web/Reachability.h"
 #include "platform/web/WebRequest.h"
+#include "resource/StoredFile.h"
 #include "resource/TextListRecord.h"
 #include "script/Util.h"
 #include "ui/UIEvent.h"
@@ -143,10 +144,8 @@ void NeritResourceManager::WriteText(const std::string& fileName, const std::str
     if (text.empty()) return;
     fs::path path = GetResourceLocalPath(std::string(TextListRecord::Strip(fileName)));
     if (path.has_parent_path()) fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << "\xEF\xBB\xBF" << text;
-    out.close();
-    if (!out) throw platform::IoError("cannot write " + path.string());
+    // Whole or not at all: markers written here decide what a later start skips.
+    StoredFile::WriteText(path, "\xEF\xBB\xBF" + text);
 }
 
 bool NeritResourceManager::CheckVersion() {
