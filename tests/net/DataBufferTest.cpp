@@ -25,6 +25,9 @@ struct EncodingCase {
     Bytes expected;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const EncodingCase& encodingCase, std::ostream* out) { *out << encodingCase.name; }
+
 class DataBufferEncoding : public ::testing::TestWithParam<EncodingCase> {};
 
 TEST_P(DataBufferEncoding, WritesTheWireBytes) { EXPECT_EQ(Written(GetParam().write), GetParam().expected); }
