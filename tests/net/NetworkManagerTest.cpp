@@ -20,6 +20,32 @@ namespace {
 
 using namespace testing;
 
+// A loopback listener whose backlog is full, so further handshakes stay
+// unanswered and a connection attempt to it hangs until its time-out.
+class HangingListener {
+public:
+    HangingListener() : listener_(io_, asio::ip::tcp::v4()) {
+        listener_.bind({asio::ip::make_address("127.0.0.1"), 0});
+        listener_.listen(0);
+        const auto endpoint = listener_.local_endpoint();
+        for (int i = 0; i < 2; ++i) {
+            fillers_.emplace_back(io_);
+            fillers_.back().open(asio::ip::tcp::v4());
+            fillers_.back().non_blocking(true);
+            // The plain call: a non-blocking connect that does not wait for the handshake.
+            ::connect(fillers_.back().native_handle(), endpoint.data(), static_cast<socklen_t>(endpoint.size()));
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+
+    std::uint16_t port() const { return listener_.local_endpoint().port(); }
+
+private:
+    asio::io_context io_;
+    asio::ip::tcp::acceptor listener_;
+    std::vector<asio::ip::tcp::socket> fillers_;
+};
+
 // A network manager on a "GameManager" object, talking to raw loopback peers.
 class NetworkManagerTest : public ::testing::Test {
 protected:
@@ -186,11 +212,13 @@ TEST_F(NetworkManagerTest, DisconnectPostsNothing) {
     manager->Disconnect();
     EXPECT_FALSE(manager->socketClient().connected());
     EXPECT_TRUE(peer.ClosedByClient());
-    // Also in the middle of a connection attempt.
-    manager->Connect("127.0.0.1", server.port());
+    // Also in the middle of a connection attempt, and its time-out passes quietly.
+    HangingListener hanging;
+    manager->Connect("127.0.0.1", hanging.port());
     manager->Disconnect();
+    std::this_thread::sleep_for(700ms);
     StepIdle();
-    EXPECT_TRUE(scripts->deliveries.empty());
+    EXPECT_EQ(scripts->Codes(), std::vector<int>{});
     EXPECT_TRUE(NetworkEventQueue::Process().empty());
 }
 
@@ -241,23 +269,9 @@ TEST_F(NetworkManagerTest, ARefusedConnectionGivesException) {
 }
 
 TEST_F(NetworkManagerTest, AConnectionAttemptThatHangsTimesOutWithException) {
-    // A listener whose backlog is full leaves further handshakes unanswered.
-    asio::io_context io;
-    asio::ip::tcp::acceptor full(io, asio::ip::tcp::v4());
-    full.bind({asio::ip::make_address("127.0.0.1"), 0});
-    full.listen(0);
-    std::vector<asio::ip::tcp::socket> fillers;
-    for (int i = 0; i < 2; ++i) {
-        fillers.emplace_back(io);
-        fillers.back().open(asio::ip::tcp::v4());
-        fillers.back().non_blocking(true);
-        // The plain call: a non-blocking connect that does not wait for the handshake.
-        auto endpoint = full.local_endpoint();
-        ::connect(fillers.back().native_handle(), endpoint.data(), static_cast<socklen_t>(endpoint.size()));
-    }
-    std::this_thread::sleep_for(50ms);
+    HangingListener hanging;
     auto started = std::chrono::steady_clock::now();
-    manager->Connect("127.0.0.1", full.local_endpoint().port());
+    manager->Connect("127.0.0.1", hanging.port());
     ASSERT_TRUE(StepUntil(engine, [&] { return !scripts->deliveries.empty(); }));
     EXPECT_EQ(scripts->Codes(), std::vector<int>{Protocal::Exception});
     EXPECT_GE(std::chrono::steady_clock::now() - started, 400ms);
