@@ -11,6 +11,7 @@
 #include <CLI/CLI.hpp>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -60,6 +61,20 @@ std::size_t CountObjects(const platform::Scene& scene) {
     std::size_t count = 0;
     scene.ForEachObject([&](platform::GameObject&) { ++count; });
     return count;
+}
+
+// Ctrl-C in a terminal or SIGTERM from a service manager ends the client as
+// a quit does: the frame finishes and OnApplicationQuit runs. The handler is
+// reset once it ran, so a second signal ends the process at once.
+void QuitOnSignal(int) { platform::Application::Quit(); }
+
+void QuitOnTerminationSignals() {
+    struct sigaction action {};
+    action.sa_handler = QuitOnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
 }
 
 int Run(const Options& options) {
@@ -160,6 +175,7 @@ int main(int argc, char** argv) {
     if (!options.screenshot.empty() && options.frames < 0) options.frames = 1;
     if (options.readonlyDir.empty()) options.readonlyDir = DefaultReadonlyDir(argv[0]);
     if (options.dataDir.empty()) options.dataDir = DefaultDataDir();
+    QuitOnTerminationSignals();
     try {
         return Run(options);
     } catch (const std::exception& e) {

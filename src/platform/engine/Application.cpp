@@ -17,6 +17,8 @@ namespace {
 std::filesystem::path readonlyDir;
 std::filesystem::path dataDir;
 std::atomic<bool> quit{false};
+// Quit is called from the client's signal handlers.
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 void SpawnBrowser(const std::string& url) {
     pid_t pid = 0;

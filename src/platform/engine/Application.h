@@ -22,6 +22,7 @@ public:
     // Tests replace the opener to see what would be opened.
     static void SetUrlOpener(std::function<void(const std::string&)> opener);
 
+    // Asks the frame loop to end after the current frame; safe in a signal handler.
     static void Quit();
     static bool quitRequested();
     static void ResetQuit();

@@ -1,0 +1,65 @@
+// The built client told to stop by a signal: it ends like a quit, with the
+// scripts' OnApplicationQuit run and exit status 0.
+#include "integration/LocalServers.h"
+#include "publish/PublishFixture.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <thread>
+
+namespace quarnel::integration {
+namespace {
+
+using namespace publish::testing;
+
+const char* kGame = R"(
+Game = {}
+function Game.Start() NeritResourceManager.WriteText("Started", "1") end
+function Game.Update() end
+function Game.OnApplicationFocus(focus) end
+function Game.OnApplicationPause(pause) end
+function Game.OnApplicationQuit() NeritResourceManager.WriteText("QuitRan", "1") end
+)";
+
+const char* kNetwork = R"(
+Network = {}
+function Network.Start() end
+function Network.OnSocket(code, body) end
+)";
+
+bool WaitForFile(const fs::path& path) {
+    for (int i = 0; i < 6000 && !fs::exists(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return fs::exists(path);
+}
+
+TEST(ClientQuitTest, InterruptAndTerminateEndTheClientAsAQuit) {
+    TempFolder temp;
+    const fs::path tree = temp.path / "tree", readonly = temp.path / "readonly";
+    WriteSource(temp.path / "source", {{"lua/Logic/Game.lua", kGame}, {"lua/Logic/Network.lua", kNetwork}});
+    publish::TreePublisher::Publish(Options(temp.path / "source", tree, "rv1"));
+    ServeProcess serve(tree, temp.path / "certs");
+    const nlohmann::json config = {{"http_path", serve.baseAddress()},   {"download_platform", "demo"},
+                                   {"script_key", kCipher.key},           {"script_iv", kCipher.iv},
+                                   {"socket_xor", 90},                    {"ca_file", serve.caFile().string()},
+                                   {"reachability", "online"},            {"request_timeout_s", 10}};
+    WriteFile(readonly / "app.json", config.dump(2));
+
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(strsignal(signal));
+        const fs::path data = temp.path / ("data-" + std::to_string(signal));
+        const fs::path log = temp.path / ("client-" + std::to_string(signal) + ".log");
+        ChildProcess client({QUARNEL_CLIENT, "--readonly", readonly.string(), "--data", data.string(), "--log-file",
+                             log.string()});
+        ASSERT_TRUE(WaitForFile(data / "Started")) << ReadFile(log);
+        const int status = client.Stop(signal);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_TRUE(fs::exists(data / "QuitRan")) << ReadFile(log);
+    }
+}
+
+}  // namespace
+}  // namespace quarnel::integration
