@@ -1,7 +1,9 @@
 // quarnel-tool encipher / decipher: the script cipher over single files.
 #include "ToolCommands.h"
+#include "ToolOutput.h"
 
 #include "publish/CipherKeySource.h"
+#include "resource/StoredFile.h"
 #include "script/CryptUtils.h"
 
 #include <filesystem>
@@ -32,18 +34,13 @@ CryptUtils::Bytes ReadInput(const fs::path& path) {
     return bytes;
 }
 
-void WriteOutput(const fs::path& path, const CryptUtils::Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) throw ToolError("cannot write " + path.string());
-}
-
 void Run(const CipherOptions& options, bool encipher) {
     const ScriptCipherKey cipher = publish::CipherKeySource::Resolve(options.key, options.iv, options.config);
     const CryptUtils::Bytes input = ReadInput(options.input);
-    WriteOutput(options.output, encipher ? CryptUtils::EnCrypt(input, cipher.key, cipher.iv)
-                                         : CryptUtils::DeCrypt(input, cipher.key, cipher.iv));
+    const CryptUtils::Bytes output = encipher ? CryptUtils::EnCrypt(input, cipher.key, cipher.iv)
+                                              : CryptUtils::DeCrypt(input, cipher.key, cipher.iv);
+    WriteToolOutput(options.output, {options.input},
+                    [&](const fs::path& partial) { StoredFile::Write(partial, output); });
 }
 
 void Install(CLI::App& app, bool encipher) {

@@ -1,4 +1,5 @@
 #include "ToolCommands.h"
+#include "ToolOutput.h"
 #include "pack/ByteSink.h"
 #include "pack/CompressBase.h"
 #include "pack/LZ4ChunkStreamWriter.h"
@@ -31,29 +32,32 @@ pack::Bytes ReadInput(const fs::path& path) {
 void Lz4Compress(const fs::path& input, const fs::path& output) {
     std::ifstream in(input, std::ios::binary);
     if (!in) throw ToolError("cannot open " + input.string());
-    pack::FileByteSink sink(output);
-    pack::LZ4ChunkStreamWriter writer(sink);
-    std::vector<char> buffer(pack::CompressBase::BUFFER_SIZE);
-    while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
-        writer.Write(std::span(reinterpret_cast<const std::uint8_t*>(buffer.data()), static_cast<std::size_t>(in.gcount())));
-    }
-    if (in.bad()) throw ToolError("cannot read " + input.string());
-    writer.Close();
-    sink.Close();
+    WriteToolOutput(output, {input}, [&](const fs::path& partial) {
+        pack::FileByteSink sink(partial);
+        pack::LZ4ChunkStreamWriter writer(sink);
+        std::vector<char> buffer(pack::CompressBase::BUFFER_SIZE);
+        while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
+            writer.Write(std::span(reinterpret_cast<const std::uint8_t*>(buffer.data()),
+                                   static_cast<std::size_t>(in.gcount())));
+        }
+        if (in.bad()) throw ToolError("cannot read " + input.string());
+        writer.Close();
+        sink.Close();
+    });
 }
 
 void Lz4Decompress(const fs::path& input, const fs::path& output) {
     const auto compressor = std::make_shared<pack::LZ4Compress>();
-    try {
-        // The step-wise file decompression, run to its end without frames.
-        platform::Routine task = compressor->Decompress(input, output);
-        while (task.MoveNext()) {
+    WriteToolOutput(output, {input}, [&](const fs::path& partial) {
+        try {
+            // The step-wise file decompression, run to its end without frames.
+            platform::Routine task = compressor->Decompress(input, partial);
+            while (task.MoveNext()) {
+            }
+        } catch (const std::exception& error) {
+            throw ToolError("cannot decompress " + input.string() + ": " + error.what());
         }
-    } catch (const std::exception& error) {
-        std::error_code ignored;
-        fs::remove(output, ignored);
-        throw ToolError("cannot decompress " + input.string() + ": " + error.what());
-    }
+    });
 }
 
 void PackCreate(const fs::path& output, const std::vector<std::string>& files) {
@@ -65,7 +69,9 @@ void PackCreate(const fs::path& output, const std::vector<std::string>& files) {
         if (!names.insert(name).second) throw ToolError("two files give the entry name \"" + name + "\"");
         sources.push_back({std::move(name), ReadInput(file), {}});
     }
-    const auto length = pack::ZlibFilesPack::GeneratePack(output, sources);
+    std::int64_t length = 0;
+    WriteToolOutput(output, {files.begin(), files.end()},
+                    [&](const fs::path& partial) { length = pack::ZlibFilesPack::GeneratePack(partial, sources); });
     std::cout << output.string() << ": " << sources.size() << " entries, " << length << " bytes\n";
 }
 

@@ -1,6 +1,8 @@
 // jmp info / jmp render: inspect a picture of a role picture archive;
 // jmxa build: write an archive from PNG frame strips.
 #include "ToolCommands.h"
+#include "ToolOutput.h"
+#include "resource/StoredFile.h"
 
 #include "platform/core/Error.h"
 #include "sprite/JmxaIndex.h"
@@ -35,11 +37,6 @@ std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw ToolError("cannot write " + path.string());
-}
 
 // The picture's index entry in the archive, its blob read from the archive
 // its package names (the same folder; package 0 from --first-pack).
@@ -112,7 +109,11 @@ void Render(const PictureArgs& args, int animationId, int frameIndex, const std:
     for (int y = 0; y < h; ++y) {
         std::copy_n(rgb->data() + static_cast<std::size_t>(h - 1 - y) * row, row, topDown.data() + static_cast<std::size_t>(y) * row);
     }
-    if (!stbi_write_png(out.c_str(), w, h, 3, topDown.data(), static_cast<int>(row))) throw ToolError("cannot write " + out);
+    WriteToolOutput(out, {args.archive}, [&](const std::filesystem::path& partial) {
+        if (!stbi_write_png(partial.c_str(), w, h, 3, topDown.data(), static_cast<int>(row))) {
+            throw ToolError("cannot write " + out);
+        }
+    });
 }
 
 void AddPictureArgs(CLI::App& command, PictureArgs& args) {
@@ -151,7 +152,9 @@ ToolCommands sprite([](CLI::App& app) {
     build->add_option("SPEC", *spec, "JSON description")->required();
     build->callback([=] {
         try {
-            WriteFile(*archiveOut, sprite::JmxaDescription::Build(*spec));
+            const std::vector<std::uint8_t> archive = sprite::JmxaDescription::Build(*spec);
+            WriteToolOutput(*archiveOut, {*spec},
+                            [&](const std::filesystem::path& partial) { StoredFile::Write(partial, archive); });
         } catch (const platform::Error& e) {
             throw ToolError(e.what());
         }

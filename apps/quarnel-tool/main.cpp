@@ -27,8 +27,13 @@ int main(int argc, char** argv) {
     quarnel::tool::ToolCommands::InstallAll(app);
     try {
         app.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
+    } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "quarnel-tool: " << e.what() << " (see --help)\n";
+        return 1;
     } catch (const std::exception& e) {
         std::cerr << "quarnel-tool: " << e.what() << "\n";
         return 1;

@@ -37,16 +37,22 @@ std::vector<std::uint8_t> StoredFile::Read(const fs::path& path) {
 }
 
 void StoredFile::Write(const fs::path& path, std::span<const std::uint8_t> bytes) {
-    const fs::path partial = PartialName(path);
-    {
+    WriteThrough(path, [&](const fs::path& partial) {
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
         if (!out) throw platform::IoError("cannot create " + path.string());
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         out.close();
-        if (!out) {
-            RemoveQuietly(partial);
-            throw platform::IoError("cannot write " + path.string());
-        }
+        if (!out) throw platform::IoError("cannot write " + path.string());
+    });
+}
+
+void StoredFile::WriteThrough(const fs::path& path, const std::function<void(const fs::path& partial)>& fill) {
+    const fs::path partial = PartialName(path);
+    try {
+        fill(partial);
+    } catch (...) {
+        RemoveQuietly(partial);
+        throw;
     }
     std::error_code error;
     fs::rename(partial, path, error);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,12 @@ public:
     // temporary file.
     static void Write(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
     static void WriteText(const std::filesystem::path& path, std::string_view text);
+    // Creates or replaces the file with what `fill` writes under the temporary
+    // name it is given. When `fill` throws, the temporary file is removed and
+    // the error passes on; throws IoError ("cannot replace") when the result
+    // cannot be moved into place.
+    static void WriteThrough(const std::filesystem::path& path,
+                             const std::function<void(const std::filesystem::path& partial)>& fill);
     // The temporary name a file is written under before it is moved into place.
     static std::filesystem::path PartialName(const std::filesystem::path& path);
     // True when the stored file matches the record's checksum; a stale or

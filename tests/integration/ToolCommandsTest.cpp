@@ -38,6 +38,36 @@ TEST(ToolCommandsTest, EncipherMatchesOpensslAndDecipherReversesIt) {
               1);
 }
 
+// An operator's files survive a failing command: outputs are replaced only
+// once complete, and an output that is also an input is refused.
+TEST(ToolCommandsTest, AFailingCommandLeavesEveryFileAsItWas) {
+    TempFolder temp;
+    const std::string kept = "an operator's file\n", plain = SemiRandomBytes(70000, 5);
+    WriteFile(temp.path / "kept.bin", kept);
+    WriteFile(temp.path / "plain.bin", plain);
+    WriteFile(temp.path / "junk.lz4", "not a stream");
+    const std::string keptPath = (temp.path / "kept.bin").string(), plainPath = (temp.path / "plain.bin").string();
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+    };
+    const std::vector<Case> cases = {
+        {"missing input", {"lz4", "decompress", (temp.path / "missing.lz4").string(), keptPath}},
+        {"broken stream", {"lz4", "decompress", (temp.path / "junk.lz4").string(), keptPath}},
+        {"compress in place", {"lz4", "compress", plainPath, plainPath}},
+        {"encipher in place", {"encipher", plainPath, plainPath, "--key", kCipher.key, "--iv", kCipher.iv}},
+        {"pack over a member", {"pack", "create", plainPath, plainPath}},
+        {"missing argument", {"lz4", "compress", plainPath}},
+        {"no command", {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Tool(c.args), 1) << c.what;
+        EXPECT_EQ(ReadFile(temp.path / "kept.bin"), kept) << c.what;
+        EXPECT_EQ(ReadFile(temp.path / "plain.bin"), plain) << c.what;
+    }
+    EXPECT_EQ(ReadTree(temp.path).size(), 3u) << "no temporary file is left behind";
+}
+
 TEST(ToolCommandsTest, PublishGivesTheTreeOfThePublishingLibrary) {
     TempFolder temp;
     WriteSource(temp.path / "source", SampleSource());
