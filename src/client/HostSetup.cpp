@@ -1,6 +1,7 @@
 #include "HostSetup.h"
 
 #include "boot/Main.h"
+#include "net/SocketSettings.h"
 #include "platform/config/AppConfig.h"
 #include "platform/device/SystemInfo.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -9,6 +10,7 @@
 #include "platform/web/WebSettings.h"
 #include "resource/NeritResourceManager.h"
 #include "script/AppConst.h"
+#include "script/CryptUtils.h"
 #include "script/Util.h"
 #include "script/binding/Surface.h"
 #include "ui/UIComponents.h"
@@ -20,6 +22,10 @@ void SetUpHost(const std::filesystem::path& readonlyDir) {
 }
 
 void SetUpHost(platform::AppConfig config, const std::filesystem::path& readonlyDir) {
+    // Read only once the scripts are downloaded or a connection is made, but
+    // checked now, so a bad app.json stops the start instead of a running game.
+    ScriptCipherKey::FromConfig(config);
+    net::SocketSettings::FromConfig(config);
     platform::WebSettings::SetCurrent(platform::WebSettings::FromConfig(config, readonlyDir));
     platform::Reachability::Configure(config);
     platform::SystemInfo::Configure(config, readonlyDir);
