@@ -23,7 +23,6 @@ using namespace quarnel;
 namespace {
 
 constexpr int kExitBadStart = 2;
-constexpr double kTargetFrameSeconds = 1.0 / 60.0;
 constexpr int kPresenterWidth = 1280;
 constexpr int kPresenterHeight = 720;
 
@@ -122,16 +121,18 @@ int Run(const Options& options) {
     auto last = std::chrono::steady_clock::now();
     long frame = 0;
     while ((options.frames < 0 || frame < options.frames) && !platform::Application::quitRequested()) {
+        // Read every frame: the game sets its rate once its managers start.
+        const double frameSeconds = 1.0 / platform::Application::pacedFrameRate();
         auto now = std::chrono::steady_clock::now();
         double dt = std::chrono::duration<double>(now - last).count();
-        if (!options.fast && dt < kTargetFrameSeconds) {
-            std::this_thread::sleep_for(std::chrono::duration<double>(kTargetFrameSeconds - dt));
+        if (!options.fast && dt < frameSeconds) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(frameSeconds - dt));
             now = std::chrono::steady_clock::now();
             dt = std::chrono::duration<double>(now - last).count();
         }
         last = now;
         if (options.window && !presenter->PumpEvents(platform::EventSystem::current())) break;
-        engine.Step(options.fast ? static_cast<float>(kTargetFrameSeconds) : static_cast<float>(dt));
+        engine.Step(static_cast<float>(options.fast ? frameSeconds : dt));
         ++frame;
     }
     if (!options.screenshot.empty()) {

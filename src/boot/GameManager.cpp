@@ -2,6 +2,9 @@
 
 #include "boot/NotiConst.h"
 #include "net/NetworkManager.h"
+#include "platform/engine/Application.h"
+#include "platform/ui/Screen.h"
+#include "script/AppConst.h"
 #include "script/LuaManager.h"
 #include "script/Util.h"
 
@@ -9,6 +12,8 @@ namespace quarnel {
 
 void GameManager::Awake() {
     gameObject()->setDontDestroyOnLoad(true);
+    platform::Screen::SetSleepTimeout(platform::Screen::SleepTimeout::NeverSleep);
+    platform::Application::SetTargetFrameRate(AppConst::GameFrameRate);
     initialize_ = true;
 }
 

@@ -5,7 +5,8 @@
 namespace quarnel {
 
 // The framework's game manager: keeps the managers' object across scene
-// changes; when destroyed, unloads the network scripts and closes the script host.
+// changes, keeps the display awake and the game at its frame rate; when
+// destroyed, unloads the network scripts and closes the script host.
 class GameManager final : public platform::ComponentOf<GameManager, Manager> {
 public:
     static constexpr std::string_view kTypeName = "GameManager";

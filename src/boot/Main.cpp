@@ -2,6 +2,7 @@
 
 #include "boot/AppFacade.h"
 #include "net/NetworkManager.h"
+#include "platform/ui/Screen.h"
 #include "resource/NeritResourceManager.h"
 #include "script/LuaManager.h"
 #include "script/Util.h"
@@ -25,7 +26,12 @@ void Main::Enter(EState next) {
     Util::Log(StateName(next));
 }
 
-void Main::Start() { state = EState::None; }
+void Main::Start() {
+    platform::Screen::SetSleepTimeout(platform::Screen::SleepTimeout::NeverSleep);
+    platform::Screen::SetAutorotation({.landscapeLeft = true, .landscapeRight = true, .portrait = false,
+                                       .portraitUpsideDown = false});
+    state = EState::None;
+}
 
 void Main::Update() {
     switch (state) {

@@ -5,7 +5,9 @@
 #include "net/NetworkManager.h"
 #include "platform/config/AppConfig.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
+#include "platform/ui/Screen.h"
 #include "script/LuaManager.h"
 
 #include <gtest/gtest.h>
@@ -28,8 +30,12 @@ TEST(Facade, StartUpCreatesTheManagersOnce) {
         R"({"script_key":"0123456789abcdef","script_iv":"fedcba9876543210","socket_xor":7})"));
     platform::Engine engine;
     platform::GameObject& managers = engine.scene().CreateObject("GameManager");
+    platform::Application::SetTargetFrameRate(0);
+    platform::Screen::SetSleepTimeout(platform::Screen::SleepTimeout::SystemSetting);
     AppFacade::Instance().StartUp();
     AppFacade::Instance().StartUp();
+    EXPECT_EQ(platform::Application::pacedFrameRate(), 30) << "the game manager sets the game's frame rate";
+    EXPECT_EQ(platform::Screen::sleepTimeout(), platform::Screen::SleepTimeout::NeverSleep);
     EXPECT_NE(Facade::GetManager<LuaManager>("LuaManager"), nullptr);
     EXPECT_NE(Facade::GetManager<net::NetworkManager>("NetworkManager"), nullptr);
     EXPECT_NE(Facade::GetManager<ObjectPoolManager>("ObjectPoolManager"), nullptr);

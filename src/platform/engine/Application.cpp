@@ -17,6 +17,7 @@ namespace {
 std::filesystem::path readonlyDir;
 std::filesystem::path dataDir;
 std::atomic<bool> quit{false};
+int frameRate = 0;
 // Quit is called from the client's signal handlers.
 static_assert(std::atomic<bool>::is_always_lock_free);
 
@@ -64,5 +65,9 @@ void Application::SetUrlOpener(std::function<void(const std::string&)> opener) {
 void Application::Quit() { quit = true; }
 bool Application::quitRequested() { return quit; }
 void Application::ResetQuit() { quit = false; }
+
+void Application::SetTargetFrameRate(int framesPerSecond) { frameRate = framesPerSecond; }
+int Application::targetFrameRate() { return frameRate; }
+int Application::pacedFrameRate() { return frameRate > 0 ? frameRate : kDefaultFrameRate; }
 
 }  // namespace quarnel::platform

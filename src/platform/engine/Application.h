@@ -27,6 +27,13 @@ public:
     static bool quitRequested();
     static void ResetQuit();
 
+    // Frames per second the frame loop paces itself to; 0 or less asks for
+    // the platform's default (kDefaultFrameRate).
+    static constexpr int kDefaultFrameRate = 60;
+    static void SetTargetFrameRate(int framesPerSecond);
+    static int targetFrameRate();
+    // The rate the loop paces to: the target, or the default when none is set.
+    static int pacedFrameRate();
 };
 
 }  // namespace quarnel::platform

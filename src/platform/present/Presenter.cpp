@@ -269,6 +269,14 @@ void Presenter::SavePng(const std::filesystem::path& file) const {
 }
 
 bool Presenter::PumpEvents(EventSystem* eventSystem) {
+    const bool mayDim = Screen::sleepTimeout() == Screen::SleepTimeout::SystemSetting;
+    if (mayDim != static_cast<bool>(SDL_IsScreenSaverEnabled())) {
+        if (mayDim) {
+            SDL_EnableScreenSaver();
+        } else {
+            SDL_DisableScreenSaver();
+        }
+    }
     SDL_Event event;
     bool open = true;
     auto flip = [this](float x, float y) { return Vector2{x, static_cast<float>(height_) - y}; };

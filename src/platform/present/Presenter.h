@@ -38,7 +38,8 @@ public:
     void SavePng(const std::filesystem::path& file) const;
 
     // Window mode: hands mouse, touch and keys to the event system (when
-    // there is one). False once the window was asked to close.
+    // there is one) and keeps the screen saver to Screen's sleep setting.
+    // False once the window was asked to close.
     bool PumpEvents(EventSystem* eventSystem);
 
 private:

@@ -2,10 +2,24 @@
 
 namespace quarnel::platform {
 
-// Size of the drawing surface in pixels; the presenter sets it, canvases
-// scale to it.
+// Size of the drawing surface in pixels (the presenter sets it, canvases
+// scale to it), whether the display may dim and sleep, and which
+// orientations automatic rotation may turn to.
 class Screen {
 public:
+    enum class SleepTimeout { SystemSetting, NeverSleep };
+    struct Orientations {
+        bool landscapeLeft;
+        bool landscapeRight;
+        bool portrait;
+        bool portraitUpsideDown;
+    };
+
+    static SleepTimeout sleepTimeout() { return sleepTimeout_; }
+    static void SetSleepTimeout(SleepTimeout timeout) { sleepTimeout_ = timeout; }
+    static const Orientations& autorotation() { return autorotation_; }
+    static void SetAutorotation(const Orientations& allowed) { autorotation_ = allowed; }
+
     static int width() { return width_; }
     static int height() { return height_; }
     static void SetSize(int width, int height) {
@@ -16,6 +30,8 @@ public:
 private:
     static inline int width_ = 1280;
     static inline int height_ = 720;
+    static inline SleepTimeout sleepTimeout_ = SleepTimeout::SystemSetting;
+    static inline Orientations autorotation_{true, true, true, true};
 };
 
 }  // namespace quarnel::platform
