@@ -8,6 +8,9 @@
 #include <openssl/x509v3.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -55,9 +58,16 @@ bool IsIpAddress(const std::string& host) {
 }
 
 template <class Write>
-void WritePem(const std::filesystem::path& file, Write write) {
-    FILE* out = std::fopen(file.c_str(), "wb");
-    if (!out) throw platform::IoError("cannot write " + file.string());
+// Created with its final mode (and narrowed to it if it existed), so a key
+// is never readable by others, not even between writing and a chmod.
+void WritePem(const std::filesystem::path& file, mode_t mode, Write write) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    if (fd < 0) throw platform::IoError("cannot write " + file.string());
+    FILE* out = ::fchmod(fd, mode) == 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (!out) {
+        ::close(fd);
+        throw platform::IoError("cannot write " + file.string());
+    }
     bool ok = write(out);
     std::fclose(out);
     if (!ok) throw platform::IoError("cannot write " + file.string());
@@ -92,12 +102,11 @@ CertificateFiles LocalCertificates::Generate(const std::filesystem::path& dir, c
     if (!X509_sign(server.get(), caKey.get(), EVP_sha256())) Fail("server signature");
 
     CertificateFiles files{dir / "ca.pem", dir / "server.pem", dir / "server.key"};
-    WritePem(files.caCertificate, [&](FILE* f) { return PEM_write_X509(f, ca.get()) == 1; });
-    WritePem(files.serverCertificate, [&](FILE* f) { return PEM_write_X509(f, server.get()) == 1; });
-    WritePem(files.serverKey, [&](FILE* f) {
+    WritePem(files.caCertificate, 0644, [&](FILE* f) { return PEM_write_X509(f, ca.get()) == 1; });
+    WritePem(files.serverCertificate, 0644, [&](FILE* f) { return PEM_write_X509(f, server.get()) == 1; });
+    WritePem(files.serverKey, 0600, [&](FILE* f) {
         return PEM_write_PrivateKey(f, serverKey.get(), nullptr, nullptr, 0, nullptr, nullptr) == 1;
     });
-    std::filesystem::permissions(files.serverKey, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     return files;
 }
 

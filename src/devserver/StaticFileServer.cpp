@@ -8,7 +8,7 @@
 #include <chrono>
 #include <fstream>
 #include <optional>
-#include <sstream>
+#include <iterator>
 
 namespace quarnel::devserver {
 
@@ -34,15 +34,27 @@ void StaticFileServer::Start(const std::string& host, int port) {
         if (forced) {
             record.status = *forced;
         } else if (auto file = ResolveServedPath(root_, req.path)) {
+            // A file that cannot be read is a server error, never an empty 200.
             std::ifstream in(*file, std::ios::binary);
-            std::stringstream bytes;
-            bytes << in.rdbuf();
-            res.set_content(bytes.str(), "application/octet-stream");
-            record.status = 200;
-            record.bytes = res.body.size();
+            std::string body;
+            if (in) body.assign(std::istreambuf_iterator<char>(in), {});
+            if (in && !in.bad()) {
+                res.set_content(std::move(body), "application/octet-stream");
+                record.status = 200;
+                record.bytes = res.body.size();
+            } else {
+                record.status = 500;
+            }
         }
         res.status = record.status;
         Record(std::move(record));
+    });
+    // Every other method is refused, and logged like the requests it serves.
+    server_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        if (req.method == "GET" || req.method == "HEAD") return httplib::Server::HandlerResponse::Unhandled;
+        res.status = 405;
+        Record(Request{req.method, req.path, 405, 0});
+        return httplib::Server::HandlerResponse::Handled;
     });
     host_ = host;
     if (port == 0) {

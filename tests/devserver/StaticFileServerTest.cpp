@@ -64,6 +64,12 @@ TEST_F(ServedPathTest, TheServerAnswersOverTlsAndLogsEachRequest) {
     EXPECT_EQ(client.Get("/missing")->status, 404);
     EXPECT_EQ(client.Get("/%2e%2e/secret.txt")->status, 404);
     EXPECT_EQ(client.Get("/sub/b.txt")->status, 503);
+    std::ofstream(dir / "root/empty.txt").flush();
+    auto empty = client.Get("/empty.txt");
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->status, 200);
+    EXPECT_EQ(empty->body, "");
+    EXPECT_EQ(client.Post("/a.txt", "x", "text/plain")->status, 405);
 
     httplib::SSLClient stranger("127.0.0.1", server.port());
     stranger.enable_server_certificate_verification(true);
@@ -72,11 +78,16 @@ TEST_F(ServedPathTest, TheServerAnswersOverTlsAndLogsEachRequest) {
 
     server.Stop();
     auto requests = server.requests();
-    ASSERT_EQ(requests.size(), 4u);
+    ASSERT_EQ(requests.size(), 6u);
     EXPECT_EQ(requests[0].path, "/a.txt");
     EXPECT_EQ(requests[0].bytes, 1u);
     EXPECT_EQ(requests[2].status, 404);
-    EXPECT_EQ(heard.size(), 4u);
+    EXPECT_EQ(requests[4].status, 200);
+    EXPECT_EQ(requests[5].method, "POST");
+    EXPECT_EQ(requests[5].status, 405);
+    EXPECT_EQ(heard.size(), 6u);
+    EXPECT_EQ(fs::status(certificates.serverKey).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
     // Certificates are reused on the next start.
     EXPECT_EQ(LocalCertificates::Ensure(dir / "certs").caCertificate, certificates.caCertificate);
 }
