@@ -4,14 +4,21 @@
 #include "boot/Message.h"
 #include "boot/SocketCommand.h"
 #include "net/DataBuffer.h"
+#include "net/NetworkEventQueue.h"
+#include "net/NetworkManager.h"
+#include "platform/config/AppConfig.h"
 
 namespace quarnel::test {
 namespace {
+
+using net::NetworkEventQueue;
 
 using namespace std::string_literals;
 
 class NetSurfaceTest : public ScriptFixture {
 protected:
+    std::deque<net::NetworkEvent> drained;
+
     void SetUp() override {
         ScriptFixture::SetUp();
         host->Initialize();
@@ -54,6 +61,30 @@ TEST_F(NetSurfaceTest, SocketBodyReachesScriptsAsBuffer) {
     ForwardSocketBody(Message("DispatchMessage", SocketMessageBody{7, reader}), "Network", "OnSocket");
     Facade::RemoveManager("LuaManager");
     EXPECT_EQ(Eval("got"), "7:1234");
+}
+
+TEST_F(NetSurfaceTest, TheNetworkManagerCallsNetworkFunctionsAndTakesNilBodies) {
+    platform::AppConfig::SetCurrent(platform::AppConfig::FromText(R"({"socket_xor": 90})"));
+    Facade::AddManager("LuaManager", host);
+    Facade::AddManager<net::NetworkManager>("NetworkManager");
+    NetworkEventQueue::Process().MoveAllTo(drained);
+    drained.clear();
+    Run(R"(
+        Network = { Join = function(a, b) return a .. b, 7 end }
+        local manager = Quarnel.LuaHelper.GetNetManager()
+        local results = manager:CallMethod('Join', 'x', 'y')
+        joined, seven = results[1], results[2]
+        missing = #manager:CallMethod('Absent')
+        manager:Send(nil)
+        Quarnel.NetworkManager.AddEvent(105, nil)
+    )");
+    EXPECT_EQ(Eval("joined .. ',' .. seven .. ',' .. missing"), "xy,7,0");
+    NetworkEventQueue::Process().MoveAllTo(drained);
+    ASSERT_EQ(drained.size(), 1u);
+    EXPECT_EQ(drained.front().code, 105);
+    EXPECT_TRUE(drained.front().data.empty()) << "delivered to OnSocket as nil";
+    Facade::RemoveManager("NetworkManager");
+    Facade::RemoveManager("LuaManager");
 }
 
 }  // namespace

@@ -278,7 +278,10 @@ struct Traits<T*, std::enable_if_t<std::is_class_v<T>>> {
     }
     static void Push(lua_State* L, T* object) {
         if constexpr (std::is_base_of_v<platform::Object, Plain>) {
-            Binder::Of(L).PushObject(L, const_cast<Plain*>(object), ClassOf<Plain>(L));
+            // The object's own class decides; the static one (which may be an
+            // unregistered base such as Object) only stands in for it.
+            Binder& binder = Binder::Of(L);
+            binder.PushObject(L, const_cast<Plain*>(object), binder.Find(typeid(Plain)));
         } else {
             static_assert(std::is_base_of_v<platform::Object, Plain>,
                           "value classes cross as std::shared_ptr; engine objects as pointers");

@@ -1,6 +1,7 @@
 #include "net/DataBuffer.h"
 #include "net/NetworkManager.h"
 #include "script/binding/ClassBuilder.h"
+#include "script/binding/ScriptMethod.h"
 #include "script/binding/Surface.h"
 
 #include <charconv>
@@ -82,10 +83,18 @@ void RegisterNetworkManager(Binder& binder) {
         .BaseName("Manager")
         .Method("OnInit", &NetworkManager::OnInit)
         .Method("Unload", &NetworkManager::Unload)
-        .Function("AddEvent", [](int event, Bytes data) { NetworkManager::AddEvent(event, std::move(data)); })
+        .Method("CallMethod", [](NetworkManager&, std::string func, VarArgs args) {
+            return CallScriptMethod("Network", func, args);
+        })
+        // A nil body is an event without data and a send of nothing.
+        .Function("AddEvent", [](int event, std::optional<Bytes> data) {
+            NetworkManager::AddEvent(event, data.value_or(Bytes{}));
+        })
         .Method("Connect", &NetworkManager::Connect)
         .Method("Disconnect", &NetworkManager::Disconnect)
-        .Method("Send", [](NetworkManager& m, Bytes buffer) { m.Send(buffer); });
+        .Method("Send", [](NetworkManager& m, std::optional<Bytes> buffer) {
+            if (buffer) m.Send(*buffer);
+        });
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "script/LuaManager.h"
 #include "script/Util.h"
 #include "script/binding/ClassBuilder.h"
+#include "script/binding/ScriptMethod.h"
 #include "script/binding/Surface.h"
 
 namespace quarnel::binding {
@@ -44,12 +45,6 @@ double RandomNumber(double min, double max) {
         return Util::Random(static_cast<int>(min), static_cast<int>(max));
     }
     return Util::Random(static_cast<float>(min), static_cast<float>(max));
-}
-
-std::vector<ScriptValue> CallScript(LuaState& state, const std::string& name, const VarArgs& args) {
-    if (!state.PushFunction(name)) return {};
-    for (const auto& value : args.values) value.Push(state.L());
-    return ProtectedCall(state.L(), static_cast<int>(args.values.size()));
 }
 
 // Re-opening or closing the state a script is running in would pull the
@@ -102,10 +97,8 @@ void RegisterUtil(Binder& binder) {
         .Function("TLog", &Util::TLog)
         .Function("TLogWarning", &Util::TLogWarning)
         .Function("TLogError", &Util::TLogError)
-        .Function("CallMethod", [](std::string module, std::string func, VarArgs args) -> std::vector<ScriptValue> {
-            LuaManager* host = Facade::GetManager<LuaManager>("LuaManager");
-            if (!host || !host->isOpen()) return {};
-            return CallScript(*host->state(), module + "." + func, args);
+        .Function("CallMethod", [](std::string module, std::string func, VarArgs args) {
+            return CallScriptMethod(module, func, args);
         })
         .StaticReadOnly("LuaPath", &Util::LuaPath)
         .StaticReadOnly("DataPath", &Util::DataPath)
