@@ -60,6 +60,40 @@ void Deliver(GameObject* target, TriggerType type, PointerEventData& data) {
     }
 }
 
+// Objects of the hand-on chain under way (main thread only): the bridges
+// that handed the event on and the objects it was handed to. A bridge never
+// hands an event into one of them or their children, so a labelled button or
+// stacked bridges passing the same kind end after one pass each.
+std::vector<const GameObject*>& HandOnChain() {
+    static std::vector<const GameObject*> chain;
+    return chain;
+}
+
+bool IsWithin(const GameObject* object, const GameObject* root) {
+    for (; object; object = object->parent()) {
+        if (object == root) return true;
+    }
+    return false;
+}
+
+bool IsInChain(const GameObject* object) {
+    const auto& chain = HandOnChain();
+    return std::any_of(chain.begin(), chain.end(), [&](const GameObject* member) { return IsWithin(object, member); });
+}
+
+// One object of the chain for as long as the hand-on lasts, also when a
+// handler throws.
+class ChainLink {
+public:
+    explicit ChainLink(const GameObject* member) : length_(HandOnChain().size()) { HandOnChain().push_back(member); }
+    ~ChainLink() { HandOnChain().resize(length_); }
+    ChainLink(const ChainLink&) = delete;
+    ChainLink& operator=(const ChainLink&) = delete;
+
+private:
+    std::size_t length_;
+};
+
 template <class Call>
 void CallListener(const char* kind, Call&& call) {
     try {
@@ -156,9 +190,13 @@ void UILuaEvent::HandOn(TriggerType type) {
     std::vector<RaycastResult> hits;
     system->RaycastAll(*pointer, hits);
     GameObject* receiver = pointer->pointerCurrentRaycast.gameObject.get();
+    // The receiver may be a child of this bridge's object (a button's
+    // label); the bridge's whole tree is the object that received the event.
+    ChainLink self(gameObject());
     for (const RaycastResult& hit : hits) {
         GameObject* target = hit.gameObject.get();
-        if (!target || target == receiver) continue;
+        if (!target || target == receiver || IsInChain(target)) continue;
+        ChainLink handedTo(target);
         Deliver(target, type, *pointer);
         return;
     }

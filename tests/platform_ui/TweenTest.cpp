@@ -70,11 +70,20 @@ TEST_F(TweenTest, SequenceDurationsForAppendJoinAndPrepend) {
     EXPECT_FLOAT_EQ(sequence->Duration(), 1.1f);
     sequence->Append(Tweens::To([] { return 0.0f; }, [](float) {}, 0, 2));
     EXPECT_FLOAT_EQ(sequence->Duration(), 3.1f);
-    sequence->Prepend(Tweens::To([] { return 0.0f; }, [](float) {}, 0, 0.5f));
+    auto prepended = Tweens::To([] { return 0.0f; }, [](float) {}, 0, 0.5f);
+    sequence->Prepend(prepended);
     EXPECT_FLOAT_EQ(sequence->Duration(), 3.6f);
     // A join after a prepend runs alongside the prepended step.
-    sequence->Join(Tweens::To([] { return 0.0f; }, [](float) {}, 0, 0.25f));
+    auto joined = Tweens::To([] { return 0.0f; }, [](float) {}, 0, 0.25f);
+    sequence->Join(joined);
     EXPECT_FLOAT_EQ(sequence->Duration(), 3.6f);
+    // The prepended step starts at 0 and pushed the first wait to 0.5 s.
+    sequence->Goto(0.01f);
+    EXPECT_NEAR(prepended->Elapsed(), 0.01f, 1e-4f);
+    EXPECT_NEAR(joined->Elapsed(), 0.01f, 1e-4f);
+    EXPECT_EQ(wait->Elapsed(), 0);
+    sequence->Goto(0.51f);
+    EXPECT_NEAR(wait->Elapsed(), 0.01f, 1e-4f);
     EXPECT_EQ(TweenManager::activeCount(), 1u);  // nested tweens left the timeline
 }
 

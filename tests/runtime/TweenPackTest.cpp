@@ -30,44 +30,54 @@ protected:
     platform::Engine engine;
 };
 
-TEST_F(TweenPackTest, SequenceDurationsFollowTheAddKinds) {
+TEST_F(TweenPackTest, SequenceDurationsAndStepStartsFollowTheAddKinds) {
     platform::Transform& mover = Object("Mover");
+    // Each case returns the step it added last and says where on the
+    // sequence's timeline that step starts.
     struct Case {
         const char* what;
-        std::function<void(platform::Sequence&)> steps;
+        std::function<platform::TweenPtr(platform::Sequence&)> steps;
         float duration;
+        float lastStepStart;
     };
     const std::vector<Case> cases = {
-        {"empty sequence holds its 0.1 s wait", [](platform::Sequence&) {}, 0.1f},
         {"append after the wait",
-         [&](platform::Sequence& s) { TweenPack::DoMove(s, mover, {1, 0, 0}, 1, Kind::Append); }, 1.1f},
+         [&](platform::Sequence& s) { return TweenPack::DoMove(s, mover, {1, 0, 0}, 1, Kind::Append); }, 1.1f, 0.1f},
         {"join runs alongside the last step",
          [&](platform::Sequence& s) {
              TweenPack::DoMove(s, mover, {1, 0, 0}, 1, Kind::Append);
-             TweenPack::DoLocalMove(s, mover, {2, 0, 0}, 1, Kind::Join);
+             return TweenPack::DoLocalMove(s, mover, {2, 0, 0}, 1, Kind::Join);
          },
-         1.1f},
+         1.1f, 0.1f},
         {"counting time joined is appended",
          [&](platform::Sequence& s) {
              TweenPack::DoMove(s, mover, {1, 0, 0}, 1, Kind::Append);
-             TweenPack::DoCountingTime(s, 2, 0, Kind::Join);
+             return TweenPack::DoCountingTime(s, 2, 0, Kind::Join);
          },
-         3.1f},
+         3.1f, 1.1f},
         {"counting time prepended",
-         [&](platform::Sequence& s) { TweenPack::DoCountingTime(s, 2, 0, Kind::Prepend); }, 2.1f},
+         [&](platform::Sequence& s) { return TweenPack::DoCountingTime(s, 2, 0, Kind::Prepend); }, 2.1f, 0},
         {"undefined kind 0 prepends",
-         [&](platform::Sequence& s) { TweenPack::DoRotate(s, mover, {0, 0, 720}, 0.5f, static_cast<Kind>(0)); }, 0.6f},
+         [&](platform::Sequence& s) {
+             return TweenPack::DoRotate(s, mover, {0, 0, 720}, 0.5f, static_cast<Kind>(0));
+         },
+         0.6f, 0},
         {"shake and look-at append",
          [&](platform::Sequence& s) {
              TweenPack::DoShake(s, mover, 0.3f, {1, 1, 0}, 10, 90, Kind::Append);
-             TweenPack::DoLookAt(s, mover, {0, 0, 5}, 0.2f, Kind::Append);
+             return TweenPack::DoLookAt(s, mover, {0, 0, 5}, 0.2f, Kind::Append);
          },
-         0.6f},
+         0.6f, 0.4f},
     };
+    EXPECT_NEAR(TweenPack::GetEmptySequence()->Duration(), 0.1f, 1e-5f) << "empty sequence holds its 0.1 s wait";
     for (const Case& c : cases) {
         auto sequence = TweenPack::GetEmptySequence();
-        c.steps(*sequence);
+        platform::TweenPtr last = c.steps(*sequence);
         EXPECT_NEAR(sequence->Duration(), c.duration, 1e-5f) << c.what;
+        // A step starting at S is 0.01 s in at S + 0.01; one starting later
+        // is not reached yet, one starting earlier is further in.
+        sequence->Goto(c.lastStepStart + 0.01f);
+        EXPECT_NEAR(last->Elapsed(), 0.01f, 1e-4f) << c.what;
     }
 }
 

@@ -34,7 +34,7 @@ TEST_F(TweenSurfaceTest, ScriptsBuildAndPlayPresetSequences) {
         TweenPack.DoLocalMove(seq, mover, {x = 4, y = 2, z = 0}, 1, Kind.Join)
         TweenPack.DoCountingTime(seq, 2, 0, Kind.Join)
         first = seq:Duration()
-        TweenPack.DoShake(seq, mover, 0.5, {x = 1, y = 1, z = 0}, 10, 90, 0)
+        shake = TweenPack.DoShake(seq, mover, 0.5, {x = 1, y = 1, z = 0}, 10, 90, 0)
         second = seq:Duration()
         seq:OnComplete(function() finished = true end)
         seq:Play()
@@ -43,6 +43,9 @@ TEST_F(TweenSurfaceTest, ScriptsBuildAndPlayPresetSequences) {
     EXPECT_EQ(Eval("TweenPack.ETweenTargetKind.Door .. TweenPack.ETweenActionKind.LookAt .. "
                    "TweenPack.ETweenActionCustomKind.Emoji"),
               "435");
+    // Kind 0 prepends: the shake runs first, while the moves wait.
+    engine->Step(0.25f);
+    EXPECT_EQ(Eval("string.format('%.2f', shake:Elapsed())"), "0.25");
     for (int frame = 0; frame < 400 && Eval("finished") == "nil"; ++frame) engine->Step(0.01f);
     EXPECT_EQ(Eval("finished"), "true");
     EXPECT_FLOAT_EQ(mover->localPosition.y, 2);

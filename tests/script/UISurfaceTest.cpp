@@ -1,6 +1,8 @@
 #include "ScriptFixture.h"
 
+#include "boot/Facade.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Time.h"
 #include "platform/ui/EventData.h"
 #include "script/binding/Convert.h"
 #include "ui/UIEvent.h"
@@ -62,6 +64,49 @@ TEST_F(UISurfaceTest, EventMembersFromScripts) {
     EXPECT_TRUE(button->clickScale);
     EXPECT_EQ(Eval("TriggerType.IntToEnum(16) == TriggerType.Cancel"), "true");
     EXPECT_EQ(Eval("button.gameObject.name"), "Button");
+}
+
+// The click sound goes through the registered script host; without one the
+// bridge plays nothing.
+class UISurfaceClickSoundTest : public UISurfaceTest {
+protected:
+    void SetUp() override {
+        UISurfaceTest::SetUp();
+        Facade::AddManager("LuaManager", host);
+        Run("AudioManager = { PlayOnce = function(path, n) played = path .. ':' .. tostring(n) .. ':' .. type(n) end }");
+    }
+    void TearDown() override {
+        Facade::RemoveManager("LuaManager");
+        UISurfaceTest::TearDown();
+    }
+};
+
+TEST_F(UISurfaceClickSoundTest, AClickPlaysTheSoundBeforeTheListenersAndAFailingSoundEndsIt) {
+    engine->Step(0.25f);
+    UILuaEvent::latestEventTime = -1;
+    platform::PointerEventData data;
+    button->OnPointerClick(data);
+    EXPECT_EQ(Eval("played"), "nil") << "no clickAudioPath, no sound";
+    Run("button.clickAudioPath = 'Sound/click'");
+    button->OnPointerClick(data);
+    EXPECT_EQ(Eval("played"), "Sound/click:0:number");
+    EXPECT_FLOAT_EQ(UILuaEvent::latestEventTime, static_cast<float>(platform::Time::time()));
+    EXPECT_GT(UILuaEvent::latestEventTime, 0.0f);
+
+    Run(R"(
+        AudioManager.PlayOnce = function() error('no such sound') end
+        button:SetListener(TriggerType.PointerClick, function() ran = true end)
+    )");
+    button->SetListener(TriggerType::PointerClick, [](UILuaEvent&) { ADD_FAILURE() << "host listener ran"; });
+    UILuaEvent::latestEventTime = -1;
+    try {
+        button->OnPointerClick(data);
+        ADD_FAILURE() << "the sound's error reaches the event system";
+    } catch (const std::exception& error) {
+        EXPECT_NE(std::string(error.what()).find("no such sound"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(Eval("ran"), "nil");
+    EXPECT_FLOAT_EQ(UILuaEvent::latestEventTime, -1.0f) << "nothing was dispatched";
 }
 
 }  // namespace

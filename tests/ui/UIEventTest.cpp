@@ -98,6 +98,41 @@ TEST_F(UIEventTest, PassThroughHandsTheClickToTheObjectBeneathAfterTheListeners)
     EXPECT_EQ(beneath->clicks, 1);
 }
 
+TEST_F(UIEventTest, APassingBridgeWithALabelHandsTheClickBeneathOnce) {
+    // The label is the topmost hit and the bridge's own object the next:
+    // both are the object that received the click.
+    ImageBox("Label", {110, 110, 50, 20}, bridge->gameObject());
+    auto* beneath = scene().Find("Button")->AddComponent<ClickCounter>();
+    int calls = 0;
+    bridge->SetListener(TriggerType::PointerClick, [&](UILuaEvent&) { ++calls; });
+    bridge->SetPassEvent(TriggerType::PointerClick);
+    Layout();
+    Frame();
+    Click({120, 115});
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(beneath->clicks, 1);
+}
+
+TEST_F(UIEventTest, StackedPassingBridgesEachRunOnceAndTheObjectBeneathGetsTheClick) {
+    auto* top = ImageBox("Top", {100, 100, 100, 50}).gameObject()->AddComponent<UIEvent>();
+    auto* beneath = scene().Find("Button")->AddComponent<ClickCounter>();
+    std::vector<std::string> order;
+    top->SetListener(TriggerType::PointerClick, [&](UILuaEvent&) { order.push_back("top"); });
+    bridge->SetListener(TriggerType::PointerClick, [&](UILuaEvent&) { order.push_back("overlay"); });
+    top->SetPassEvent(TriggerType::PointerClick);
+    bridge->SetPassEvent(TriggerType::PointerClick);
+    Layout();
+    Frame();
+    Click();
+    EXPECT_EQ(order, (std::vector<std::string>{"top", "overlay"}));
+    EXPECT_EQ(beneath->clicks, 1);
+
+    // The chain ends with the click: the next one runs the same way.
+    Click();
+    EXPECT_EQ(order.size(), 4u);
+    EXPECT_EQ(beneath->clicks, 2);
+}
+
 TEST_F(UIEventTest, NonPointerRecordsAreNeverHandedOn) {
     auto* beneath = scene().Find("Button")->AddComponent<ClickCounter>();
     std::vector<bool> hadRecord;
@@ -131,22 +166,40 @@ TEST_F(UIEventTest, AFailingListenerIsLoggedAndTheOthersStillRun) {
 }
 
 TEST_F(UIEventTest, PressScalesToTheRestingScaleTimesOnePointOneAndBack) {
-    bridge->clickScale = true;
-    bridge->transform().localScale = {2, 2, 1};  // after Start: the resting scale stays (1, 1, 1)
-    EXPECT_EQ(bridge->defaultScale(), (Vector3{1, 1, 1}));
-    PointerEventData press;
-    bridge->OnPointerDown(press);
-    for (int i = 0; i < 10; ++i) Frame(0.02f);
-    EXPECT_NEAR(bridge->transform().localScale.x, 1.1f, 1e-4);
-    EXPECT_NEAR(bridge->transform().localScale.z, 1.1f, 1e-4);
-    bridge->OnPointerUp(press);
-    for (int i = 0; i < 10; ++i) Frame(0.02f);
-    EXPECT_NEAR(bridge->transform().localScale.x, 1.0f, 1e-4);
+    GameObject& widget = *ImageBox("Pressable", {300, 300, 50, 50}).gameObject();
+    widget.transform().localScale = {2, 2, 1};
+    auto* pressable = widget.AddComponent<UIEvent>();
+    pressable->clickScale = true;
+    EXPECT_EQ(pressable->defaultScale(), (Vector3{1, 1, 1})) << "until the bridge starts";
+    Frame();
+    EXPECT_EQ(pressable->defaultScale(), (Vector3{2, 2, 1}));
 
-    bridge->clickScale = false;
-    bridge->OnPointerDown(press);
+    // Halfway through the 0.1 s tween (out-quad: three quarters of the way).
+    PointerEventData press;
+    pressable->OnPointerDown(press);
+    Frame(0.05f);
+    EXPECT_NEAR(widget.transform().localScale.x, 2.15f, 1e-3);
+    Frame(0.05f);
+    EXPECT_NEAR(widget.transform().localScale.x, 2.2f, 1e-4);
+    EXPECT_NEAR(widget.transform().localScale.z, 1.1f, 1e-4);
+    pressable->OnPointerUp(press);
+    Frame(0.05f);
+    EXPECT_NEAR(widget.transform().localScale.x, 2.05f, 1e-3);
+    Frame(0.05f);
+    EXPECT_NEAR(widget.transform().localScale.x, 2.0f, 1e-4);
+
+    // After Start the resting scale no longer follows the transform.
+    widget.transform().localScale = {3, 3, 1};
+    pressable->OnPointerDown(press);
     for (int i = 0; i < 10; ++i) Frame(0.02f);
-    EXPECT_NEAR(bridge->transform().localScale.x, 1.0f, 1e-4);
+    EXPECT_NEAR(widget.transform().localScale.x, 2.2f, 1e-4);
+    pressable->OnPointerUp(press);
+    for (int i = 0; i < 10; ++i) Frame(0.02f);
+
+    pressable->clickScale = false;
+    pressable->OnPointerDown(press);
+    for (int i = 0; i < 10; ++i) Frame(0.02f);
+    EXPECT_NEAR(widget.transform().localScale.x, 2.0f, 1e-4);
 }
 
 TEST_F(UIEventTest, SetColorPaintsOnlyActiveGraphicsOfTheTree) {
