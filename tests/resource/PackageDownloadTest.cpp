@@ -9,13 +9,16 @@
 #include "platform/web/WebSettings.h"
 #include "publish/PublishFixture.h"
 #include "resource/BundleContainer.h"
+#include "resource/FullDisk.h"
 #include "resource/NeritResourceManager.h"
+#include "resource/RMSGlobal.h"
 #include "resource/RMSWebLoad.h"
 #include "resource/SilentServer.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <random>
 #include <thread>
 
 namespace quarnel {
@@ -291,6 +294,70 @@ TEST_F(PackageDownloadTest, ACorruptArchiveKeepsTheArchiveInPlaceAndItsDownload)
     EXPECT_EQ(ReadFile(data / "sound.zfp"), AsText(stream));
     EXPECT_TRUE(StoreFiles(".part").empty());
     EXPECT_EQ(StoredList("ResourceList.dat")->bundles.at("sound").crc, crc);
+}
+
+// Bytes that neither zlib nor LZ4 can shrink.
+std::string Noise(std::size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& b : bytes) b = static_cast<char>(random());
+    return bytes;
+}
+
+TEST_F(PackageDownloadTest, AFullDiskEndsInSaveDataErrorAndNoStoredListNamesAnIncompleteFile) {
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> extraSource;
+        bool packRecorded;
+        std::vector<std::string> archivesRequested;
+    } cases[] = {
+        {"a pack download does not fit", {{"packages/Base/role_3/noise.bin", Noise(256 * 1024, 1)}}, false, {}},
+        {"an archive download does not fit",
+         {{"archives/big/noise.bin", Noise(256 * 1024, 2)}},
+         true,
+         {"/rv1/Android/Resources/big.bndl"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<std::string, std::string> files = kSource;
+        files.insert(c.extraSource.begin(), c.extraSource.end());
+        const fs::path caseSource = temp.path / ("source-" + std::string(c.name));
+        WriteSource(caseSource, files);
+        fs::remove_all(tree);
+        publish::TreePublisher::Publish(Options(caseSource, tree, "rv1"));
+        fs::remove_all(data);
+        fs::create_directories(data);
+        {
+            quarnel::testing::FullDisk disk(data, 128 * 1024);
+            StartClient(server->baseAddress());
+            ASSERT_TRUE(RunLoadAllAssets());
+            RunUntil([] { return !R::loading; }, 10);
+            EXPECT_EQ(R::state(), R::EState::SaveDataError);
+            EXPECT_FALSE(R::loaded);
+            EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "Disk full"));
+            EXPECT_EQ(Requested(".bndl"), c.archivesRequested) << "a save error stops the archive download";
+            EXPECT_TRUE(StoreFiles(".zfp").empty()) << "no partial download stays";
+            EXPECT_TRUE(StoreFiles(".part").empty());
+
+            const auto packages = StoredList("BasePackageList.dat");
+            EXPECT_EQ(packages && packages->bundles.count("Base"), c.packRecorded);
+            if (packages) {
+                for (const auto& [name, entry] : packages->bundles) {
+                    for (const std::string& file : entry.assets) EXPECT_TRUE(fs::exists(data / file)) << name << " " << file;
+                }
+            }
+            const auto resources = StoredList("ResourceList.dat");
+            EXPECT_EQ(resources.has_value(), c.packRecorded) << "the list comes with the pack";
+            if (resources) {
+                EXPECT_EQ(resources->bundles.count("big"), 0u);
+                for (const auto& [name, entry] : resources->bundles) {
+                    const fs::path archive = data / (name + ".bndl");
+                    ASSERT_TRUE(fs::exists(archive)) << name;
+                    EXPECT_EQ(RMSGlobal::GetFileCRC(archive), entry.crc) << name << " is recorded only when complete";
+                }
+            }
+        }
+    }
 }
 
 TEST_F(PackageDownloadTest, AFailedResourceListRequestRecordsNothingAndEndsInLoadCheckError) {

@@ -6,6 +6,7 @@ namespace quarnel::binding {
 
 void RegisterSurface(Binder& binder) {
     RegisterPlatformSurface(binder);
+    RegisterWidgetSurface(binder);
     RegisterBootSurface(binder);
     RegisterScriptSurface(binder);
     RegisterNetSurface(binder);

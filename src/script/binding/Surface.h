@@ -12,6 +12,7 @@ void InstallSurface();
 
 // One registration function per wrap file.
 void RegisterPlatformSurface(Binder& binder);
+void RegisterWidgetSurface(Binder& binder);
 void RegisterScriptSurface(Binder& binder);
 void RegisterBootSurface(Binder& binder);
 void RegisterNetSurface(Binder& binder);

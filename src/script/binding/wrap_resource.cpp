@@ -1,3 +1,6 @@
+#include "platform/ui/Image.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/Text.h"
 #include "resource/NeritResourceManager.h"
 #include "resource/RMSPackedLoad.h"
 #include "resource/RMSWebLoad.h"
@@ -66,11 +69,17 @@ void RegisterManager(Binder& binder) {
         .Function("GetReadOnlyDataPath", [](std::string name) { return R::GetReadOnlyDataPath(name).string(); })
         .Property("uiResource", [](R& m) { return m.uiResource.get(); },
                   [](R& m, GameObject* g) { m.uiResource = g; })
+        .Property("text_Content", [](R& m) { return m.text_Content.get(); },
+                  [](R& m, platform::Text* t) { m.text_Content = t; })
         .Property("uiLoading", [](R& m) { return m.uiLoading.get(); }, [](R& m, GameObject* g) { m.uiLoading = g; })
+        .Property("logoBG", [](R& m) { return m.logoBG.get(); }, [](R& m, platform::Image* i) { m.logoBG = i; })
+        .Property("logo", [](R& m) { return m.logo.get(); }, [](R& m, platform::RawImage* r) { m.logo = r; })
         .Property("event_Check", [](R& m) { return m.event_Check.get(); },
                   [](R& m, UIEvent* e) { m.event_Check = e; })
         .Property("loadingSlider", [](R& m) { return m.loadingSlider.get(); },
                   [](R& m, UISlider* s) { m.loadingSlider = s; })
+        .Property("loadingText_Loading", [](R& m) { return m.loadingText_Loading.get(); },
+                  [](R& m, platform::Text* t) { m.loadingText_Loading = t; })
         .StaticProperty("currentDownloadSize", Read(R::currentDownloadSize), Write(R::currentDownloadSize))
         .StaticProperty("currentDepressSize", Read(R::currentDepressSize), Write(R::currentDepressSize))
         .StaticProperty("loaded", Read(R::loaded), Write(R::loaded))
