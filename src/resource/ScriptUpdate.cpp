@@ -2,6 +2,7 @@
 
 #include "platform/engine/Time.h"
 #include "platform/web/WebRequest.h"
+#include "resource/StoreStep.h"
 #include "resource/StoredFile.h"
 #include "resource/TextListRecord.h"
 #include "runtime/Coroutines.h"
@@ -61,8 +62,19 @@ platform::Routine NeritResourceManager::UpdateLuaScriptsTask() {
             continue;
         }
         fs::path local = GetResourceLocalPath(record->localPath);
-        fs::create_directories(local.parent_path());
-        if (StoredFile::IsCurrent(local, *record)) {
+        std::error_code ignored;
+        if (fs::is_directory(local, ignored)) {
+            Util::LogError(local.string() + " : a folder, not a script");
+            continue;
+        }
+        bool current = false;
+        if (!StoreStep([&] {
+                fs::create_directories(local.parent_path());
+                current = StoredFile::IsCurrent(local, *record);
+            })) {
+            co_return;
+        }
+        if (current) {
             HandledOne();
             continue;
         }
@@ -74,7 +86,7 @@ platform::Routine NeritResourceManager::UpdateLuaScriptsTask() {
             Util::LogError(address + " : " + request->error());
             continue;
         }
-        StoredFile::Write(local, request->data());
+        if (!StoreStep([&] { StoredFile::Write(local, request->data()); })) co_return;
         HandledOne();
     }
 

@@ -17,6 +17,9 @@ namespace {
 // The whole file in one read of its size (the update checks thousands of
 // files, so no byte-by-byte stream iteration); none when it cannot be read.
 std::optional<std::vector<std::uint8_t>> ReadWhole(const fs::path& path) {
+    // A folder opens as a stream too, with a size that is no size at all.
+    std::error_code error;
+    if (!fs::is_regular_file(path, error)) return std::nullopt;
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return std::nullopt;
     const std::streamoff size = in.tellg();

@@ -1,6 +1,7 @@
 // Cold boot end to end: the first scene, the version check, the script update
 // and the start of the scripts, against a real HTTPS server on loopback.
 #include "boot/AppFacade.h"
+#include "boot/Facade.h"
 #include "boot/Main.h"
 #include "boot/NotiConst.h"
 #include "boot/StartUpCommand.h"
@@ -16,12 +17,16 @@
 #include "resource/ExtensionUtil.h"
 #include "resource/NeritResourceManager.h"
 #include "script/CryptUtils.h"
+#include "script/LuaManager.h"
 #include "ui/UISlider.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <fstream>
+#include <random>
 #include <thread>
 
 namespace quarnel {
@@ -44,6 +49,17 @@ end
 function Game.OnApplicationFocus(focus) Quarnel.Util.Log("Game.OnApplicationFocus " .. tostring(focus)) end
 function Game.OnApplicationPause(pause) end
 function Game.OnApplicationQuit() Quarnel.Util.Log("Game.OnApplicationQuit") end
+function Game.Remember(value) LeftOver = value end
+function Game.Recall() return LeftOver end
+)";
+
+const char* kChangedGame = R"(
+Game = {}
+function Game.Start() Quarnel.Util.Log("Game.Start changed") end
+function Game.Update() end
+function Game.OnApplicationFocus(focus) end
+function Game.OnApplicationPause(pause) end
+function Game.OnApplicationQuit() end
 )";
 
 const char* kNetwork = R"(
@@ -81,20 +97,22 @@ public:
         server = std::make_unique<devserver::StaticFileServer>(root, devserver::LocalCertificates::Ensure(dir / "certs"));
         server->Start();
         WriteVersionMap(R"([{"ExeVer": "2.3", "DataVer": "old"}, {"ExeVer": "2.4", "DataVer": "rv1"}])");
-        PublishScripts({{"Lua/QuarnelRuntime.lua", ReadFile(QUARNEL_SOURCE_DIR "/src/script/lua/QuarnelRuntime.lua")},
-                        {"Lua/Logic/Game.lua", kGame},
-                        {"Lua/Logic/Network.lua", kNetwork}});
+        PublishDefaultScripts();
     }
 
     void TearDown() override {
-        engine.reset();
+        ShutDown();
         server->Stop();
-        // The framework is process-wide: forget this boot's managers and arm
-        // the start-up command again for the next one.
-        for (const std::string& name : Facade::ManagerNames()) Facade::RemoveManager(name);
-        AppFacade::Instance().RegisterCommand<StartUpCommand>(NotiConst::START_UP);
         platform::WebSettings::SetCurrent({});
         fs::remove_all(dir);
+    }
+
+    // Ends this boot. The framework is process-wide: forget this boot's
+    // managers and arm the start-up command again for the next one.
+    void ShutDown() {
+        engine.reset();
+        for (const std::string& name : Facade::ManagerNames()) Facade::RemoveManager(name);
+        AppFacade::Instance().RegisterCommand<StartUpCommand>(NotiConst::START_UP);
     }
 
     std::string Mox() const { return server->baseAddress() + "mox/"; }
@@ -144,6 +162,18 @@ public:
             if (line == text) return frame;
         }
         return 0;
+    }
+
+    void PublishDefaultScripts(const std::string& game = kGame) {
+        PublishScripts({{"Lua/QuarnelRuntime.lua", ReadFile(QUARNEL_SOURCE_DIR "/src/script/lua/QuarnelRuntime.lua")},
+                        {"Lua/Logic/Game.lua", game},
+                        {"Lua/Logic/Network.lua", kNetwork}});
+    }
+
+    static LuaManager& Scripts() {
+        LuaManager* host = Facade::GetManager<LuaManager>("LuaManager");
+        EXPECT_NE(host, nullptr);
+        return *host;
     }
 
     std::vector<std::string> RequestedPaths() const {
@@ -238,12 +268,87 @@ TEST_F(ColdBootTest, ASecondBootFindsEveryScriptCurrentAndRestartMakesNoSecondMa
     std::size_t managers = Facade::ManagerNames().size();
     server->ClearRequests();
 
+    Scripts().CallFunction("Game.Remember", "set in the first boot");
+    ASSERT_EQ(Scripts().CallFunction("Game.Recall").at(0).string(), "set in the first boot");
+
     Main::Restart();
     Run([&] { return FrameOf(lines, "Game.Start") != 0; });
-    EXPECT_NE(FrameOf(lines, "Game.Start"), 0u) << "the scripts start again in a fresh state";
+    EXPECT_NE(FrameOf(lines, "Game.Start"), 0u) << "the scripts start again";
+    const auto recalled = Scripts().CallFunction("Game.Recall");
+    EXPECT_TRUE(recalled.empty() || recalled.front().isNil()) << "a fresh state has no global of the first boot";
     EXPECT_EQ(Facade::ManagerNames().size(), managers);
     EXPECT_EQ(RequestedPaths(), (std::vector<std::string>{"/mox/ResourcePath_ANDROID.dat", "/mox/rv1/LuaScripts/LuaScripts.dat"}))
         << "current scripts are never requested";
+}
+
+TEST_F(ColdBootTest, ALocalScriptWhoseChecksumIsStaleIsDeletedAndFetchedAgain) {
+    const std::string game = "/mox/rv1/LuaScripts/Lua/Logic/Game.lua";
+    const fs::path listFile = root / "mox/rv1/LuaScripts/LuaScripts.dat";
+    struct Case {
+        const char* name;
+        std::function<void(ColdBootTest&)> change;
+        const char* servedGame;  // the script stored after the boot; none when no copy stays
+        const char* startLine;
+    } cases[] = {
+        {"changed on the server", [](ColdBootTest& t) { t.PublishDefaultScripts(kChangedGame); }, kChangedGame,
+         "Game.Start changed"},
+        {"listed with the digest in lower case",
+         [&](ColdBootTest&) {
+             std::string list = ReadFile(listFile);
+             const std::size_t line = list.find("Lua/Logic/Game.lua|");
+             ASSERT_NE(line, std::string::npos);
+             const std::size_t digest = list.find('|', line) + 1;
+             const std::string before = list.substr(digest, 32);
+             std::transform(list.begin() + static_cast<std::ptrdiff_t>(digest),
+                            list.begin() + static_cast<std::ptrdiff_t>(digest + 32),
+                            list.begin() + static_cast<std::ptrdiff_t>(digest),
+                            [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+             ASSERT_NE(list.substr(digest, 32), before);
+             WriteFile(listFile, list);
+         },
+         kGame, "Game.Start"},
+        {"changed on the server, its download fails",
+         [&](ColdBootTest& t) {
+             t.PublishDefaultScripts(kChangedGame);
+             t.server->OverrideStatus(game, 404);
+         },
+         nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(data);
+        fs::create_directories(data);
+        PublishDefaultScripts();
+        Boot();
+        Run([] { return Main::state == Main::EState::Complete; });
+        ASSERT_EQ(Main::state, Main::EState::Complete);
+        const std::string network = ReadFile(data / "Lua/Logic/Network.lua");
+        ShutDown();
+
+        c.change(*this);
+        server->ClearRequests();
+        Boot();
+        auto updated = [&] {
+            return std::any_of(lines.begin(), lines.end(),
+                               [](const auto& line) { return line.second.starts_with("Update All Lua Done !!"); });
+        };
+        Run([&] { return c.startLine ? FrameOf(lines, c.startLine) != 0 : updated(); });
+        auto paths = RequestedPaths();
+        EXPECT_EQ(std::count(paths.begin(), paths.end(), game), 1) << "only the stale script is fetched";
+        EXPECT_EQ(paths.size(), 3u) << "the version map, the list and the stale script";
+        EXPECT_EQ(ReadFile(data / "Lua/Logic/Network.lua"), network);
+        if (c.servedGame) {
+            EXPECT_NE(FrameOf(lines, c.startLine), 0u);
+            const std::string source = c.servedGame;
+            auto sealed = CryptUtils::EnCrypt(CryptUtils::Bytes(source.begin(), source.end()), kKey, kIv);
+            EXPECT_EQ(ReadFile(data / "Lua/Logic/Game.lua"), std::string(sealed.begin(), sealed.end()));
+        } else {
+            EXPECT_TRUE(updated()) << "one failed script does not stop the update";
+            EXPECT_FALSE(fs::exists(data / "Lua/Logic/Game.lua")) << "the stale copy is gone and nothing replaced it";
+        }
+        ShutDown();
+        server->ClearOverrides();
+    }
 }
 
 TEST_F(ColdBootTest, OneMissingScriptIsSkippedAndTheBootGoesOn) {
@@ -257,6 +362,34 @@ TEST_F(ColdBootTest, OneMissingScriptIsSkippedAndTheBootGoesOn) {
     EXPECT_FLOAT_EQ(NeritResourceManager::luaScriptsDownloadCount, 6);
     EXPECT_FLOAT_EQ(NeritResourceManager::luaScriptsCount, 5) << "the 404 is neither stored nor counted";
     EXPECT_FALSE(fs::exists(dir / "escape.lua"));
+}
+
+// A script list that is not what it should be never stalls the boot: a line
+// naming a folder is skipped, and a list of garbage ends like any other.
+TEST_F(ColdBootTest, AScriptListOfFoldersOrGarbageNeverStallsTheBoot) {
+    std::mt19937 random(7);
+    std::string garbage(20000, '\0');
+    for (char& byte : garbage) byte = static_cast<char>(random());
+    struct Case {
+        const char* name;
+        std::string extra;
+    } cases[] = {
+        {"a folder", "Lua/Logic|0123456789ABCDEF0123456789ABCDEF\nLua/Logic/|0123456789ABCDEF0123456789ABCDEF\n"},
+        {"garbage", garbage},
+    };
+    for (const Case& c : cases) {
+        PublishScripts({{"Lua/QuarnelRuntime.lua", ReadFile(QUARNEL_SOURCE_DIR "/src/script/lua/QuarnelRuntime.lua")},
+                        {"Lua/Logic/Game.lua", kGame},
+                        {"Lua/Logic/Network.lua", kNetwork}},
+                       c.extra);
+        Boot();
+        const auto seen = Run([&] { return Main::state == Main::EState::Complete || DialogShown(); }, 6000);
+        EXPECT_EQ(Main::state, Main::EState::Complete) << c.name;
+        EXPECT_FALSE(DialogShown()) << c.name << ": " << DialogText();
+        EXPECT_TRUE(fs::is_directory(data / "Lua/Logic")) << c.name;
+        for (const auto& [frame, line] : seen) EXPECT_EQ(line.find("Coroutine error"), std::string::npos) << line;
+        ShutDown();
+    }
 }
 
 TEST_F(ColdBootTest, FailuresEndInTheirDialogAndNeverCrashTheBoot) {
