@@ -4,6 +4,8 @@
 
 namespace quarnel {
 
+IView::~IView() { Controller::Instance().RemoveView(this); }
+
 Controller& Controller::Instance() {
     // Function-local static: creation is thread-safe.
     static Controller instance;
@@ -28,7 +30,20 @@ void Controller::ExecuteCommand(const Message& message) {
         factory()->Execute(message);
         return;
     }
-    for (IView* view : views) view->OnMessage(message);
+    // A view may be destroyed by one called before it.
+    for (IView* view : views) {
+        if (IsRegistered(view)) view->OnMessage(message);
+    }
+}
+
+bool Controller::IsRegistered(IView* view) const {
+    std::lock_guard lock(m_lock);
+    return std::any_of(m_viewCmdMap.begin(), m_viewCmdMap.end(), [view](const auto& e) { return e.first == view; });
+}
+
+void Controller::RemoveView(IView* view) {
+    std::lock_guard lock(m_lock);
+    std::erase_if(m_viewCmdMap, [view](const auto& e) { return e.first == view; });
 }
 
 void Controller::RegisterCommand(const std::string& commandName, CommandFactory factory) {

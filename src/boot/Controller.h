@@ -32,9 +32,12 @@ public:
     bool HasCommand(const std::string& commandName) const;
     void RemoveCommand(const std::string& commandName);
     void RemoveViewCommand(IView* view, const std::vector<std::string>& commandNames);
+    // Drops every registration of the view (done when it is destroyed).
+    void RemoveView(IView* view);
 
 private:
     Controller() = default;
+    bool IsRegistered(IView* view) const;
 
     mutable std::mutex m_lock;
     std::map<std::string, CommandFactory> m_commandMap;

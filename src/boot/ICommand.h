@@ -16,9 +16,10 @@ public:
     void Execute(const Message&) override {}
 };
 
+// A view leaves the controller's registrations when it is destroyed.
 class IView {
 public:
-    virtual ~IView() = default;
+    virtual ~IView();
     virtual void OnMessage(const Message& message) = 0;
 };
 

@@ -15,20 +15,19 @@ platform::GameObject& ObjectPoolManager::PoolRootObject() {
     return *poolRootObject_;
 }
 
-ObjectPool& ObjectPoolManager::CreatePool(const std::string& poolName, platform::GameObject& poolObject) {
-    auto pool = std::make_unique<ObjectPool>(poolName, poolObject, PoolRootObject());
-    ObjectPool& created = *pool;
-    m_ObjectPools[poolName] = std::move(pool);
-    return created;
+std::shared_ptr<ObjectPool> ObjectPoolManager::CreatePool(const std::string& poolName, platform::GameObject& poolObject) {
+    auto pool = std::make_shared<ObjectPool>(poolName, poolObject, PoolRootObject());
+    m_ObjectPools[poolName] = pool;
+    return pool;
 }
 
-ObjectPool* ObjectPoolManager::GetPool(const std::string& poolName) {
+std::shared_ptr<ObjectPool> ObjectPoolManager::GetPool(const std::string& poolName) {
     auto it = m_ObjectPools.find(poolName);
-    return it == m_ObjectPools.end() ? nullptr : it->second.get();
+    return it == m_ObjectPools.end() ? nullptr : it->second;
 }
 
 platform::GameObject* ObjectPoolManager::Get(const std::string& poolName) {
-    ObjectPool* pool = GetPool(poolName);
+    std::shared_ptr<ObjectPool> pool = GetPool(poolName);
     if (!pool) {
         platform::Log::Error("Invalid pool name specified: " + poolName);
         return nullptr;
@@ -39,7 +38,7 @@ platform::GameObject* ObjectPoolManager::Get(const std::string& poolName) {
 }
 
 void ObjectPoolManager::Release(const std::string& poolName, platform::GameObject& po) {
-    ObjectPool* pool = GetPool(poolName);
+    std::shared_ptr<ObjectPool> pool = GetPool(poolName);
     if (!pool) {
         platform::Log::Warning("No pool available with name: " + poolName);
         return;

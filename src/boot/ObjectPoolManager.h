@@ -21,16 +21,17 @@ public:
     // A scene object "ObjectPool" under this manager's object, made on first use.
     platform::GameObject& PoolRootObject();
 
-    // Replaces any pool of the same name.
-    ObjectPool& CreatePool(const std::string& poolName, platform::GameObject& poolObject);
-    ObjectPool* GetPool(const std::string& poolName);
+    // Replaces any pool of the same name. Pools are shared so that a script
+    // may keep one; a destroyed pool hands out nothing.
+    std::shared_ptr<ObjectPool> CreatePool(const std::string& poolName, platform::GameObject& poolObject);
+    std::shared_ptr<ObjectPool> GetPool(const std::string& poolName);
     platform::GameObject* Get(const std::string& poolName);
     void Release(const std::string& poolName, platform::GameObject& po);
     void DestroyPool(const std::string& poolName);
 
 private:
     platform::Ref<platform::GameObject> poolRootObject_;
-    std::map<std::string, std::unique_ptr<ObjectPool>> m_ObjectPools;
+    std::map<std::string, std::shared_ptr<ObjectPool>> m_ObjectPools;
 };
 
 }  // namespace quarnel

@@ -31,6 +31,7 @@ void SetUpHost(platform::AppConfig config, const std::filesystem::path& readonly
     platform::SystemInfo::Configure(config, readonlyDir);
     NeritResourceManager::Configure(config);
     AppConst::Configure(config);
+    AppConst::CheckLuaBundleMode();
     platform::AppConfig::SetCurrent(std::move(config));
 
     platform::RegisterUIComponents();

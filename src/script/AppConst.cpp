@@ -2,6 +2,7 @@
 
 #include "platform/core/Error.h"
 #include "platform/engine/Application.h"
+#include "script/LuaFileUtils.h"
 
 namespace quarnel {
 namespace {
@@ -29,6 +30,12 @@ void AppConst::Configure(const platform::AppConfig& config) {
     ReadFlag(flags, "UpdateMode", UpdateMode);
     ReadFlag(flags, "LuaByteMode", LuaByteMode);
     ReadFlag(flags, "LuaBundleMode", LuaBundleMode);
+}
+
+void AppConst::CheckLuaBundleMode() {
+    if (LuaBundleMode && !LuaFileUtils::HasArchiveOpener()) {
+        throw platform::ConfigError("app.json: app_const.LuaBundleMode is on, but this build has no script archive reader");
+    }
 }
 
 }  // namespace quarnel

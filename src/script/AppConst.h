@@ -29,6 +29,9 @@ struct AppConst {
 
     // Throws ConfigError for a value of the wrong type.
     static void Configure(const platform::AppConfig& config);
+    // Throws ConfigError when LuaBundleMode is on but no script archive
+    // reader is installed: every script read would find nothing.
+    static void CheckLuaBundleMode();
 };
 
 }  // namespace quarnel

@@ -48,6 +48,8 @@ LuaFileUtils* LuaFileUtils::Instance() { return instance; }
 
 void LuaFileUtils::SetArchiveOpener(ArchiveOpener opener) { archiveOpener = std::move(opener); }
 
+bool LuaFileUtils::HasArchiveOpener() { return static_cast<bool>(archiveOpener); }
+
 void LuaFileUtils::Dispose() {
     searchPaths_.clear();
     zipMap_.clear();

@@ -25,7 +25,8 @@ class LuaFileUtils {
 public:
     using Bytes = std::vector<std::uint8_t>;
     // Opens an asset archive file; nullptr when it cannot be read. Set by the
-    // archive layer; without one, archive mode finds nothing.
+    // archive layer; without one, archive mode is refused at start
+    // (AppConst::CheckLuaBundleMode).
     using ArchiveOpener = std::function<std::unique_ptr<ScriptArchive>(const std::filesystem::path&)>;
 
     LuaFileUtils();
@@ -35,6 +36,7 @@ public:
 
     static LuaFileUtils* Instance();
     static void SetArchiveOpener(ArchiveOpener opener);
+    static bool HasArchiveOpener();
 
     virtual void Dispose();
     // The file's bytes, or nothing when it cannot be found.

@@ -6,6 +6,7 @@
 #include "platform/engine/Engine.h"
 #include "script/AppConst.h"
 #include "script/NativeLibraries.h"
+#include "script/Util.h"
 #include "script/binding/StackGuard.h"
 
 namespace quarnel {
@@ -45,6 +46,7 @@ void LuaManager::Initialize() {
 }
 
 void LuaManager::Open() {
+    AppConst::CheckLuaBundleMode();
     luaLoader = std::make_unique<LuaLoader>();
     luaState = std::make_shared<LuaState>();
     lua_State* L = luaState->L();
@@ -58,7 +60,7 @@ void LuaManager::Open() {
     luaState->binder().Publish();
     luaState->AddSearchPath(platform::Application::dataPath().generic_string() + "/Lua");
     if (luaLoader->beZip) {
-        for (const char* folder : kScriptFolders) luaLoader->AddBundle(BundleName(folder), platform::Application::dataPath());
+        for (const char* folder : kScriptFolders) luaLoader->AddBundle(BundleName(folder), Util::DataPath());
     }
     luaState->Start();
     if (gameObject()) {

@@ -1,15 +1,13 @@
 #pragma once
 
-#include "sprite/AtlasInfo.h"
+#include "sprite/AtlasJob.h"
 #include "sprite/AtlasRect.h"
 #include "sprite/Jmp.h"
 #include "sprite/VasheColor.h"
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace quarnel::sprite {
@@ -21,9 +19,10 @@ namespace quarnel::sprite {
 using AtlasCallback = std::function<void(int width, int height, int format, const std::vector<std::uint8_t>& rawData,
                                          AtlasRectTable atlasRects)>;
 
-// One pending atlas. Made by Start, which runs GenerateRawData on a worker;
-// the worker writes only outputAtlas and atlasRects and then publishes done
-// (release). The main thread reads them only after seeing done (acquire).
+// One pending atlas, owned by the main thread. Start hands its worker only
+// the job (inputs and outputs); the receiver stays here, so it is called and
+// dropped on the main thread alone, even when the request is dropped while
+// its worker still runs.
 class AtlasRequest {
 public:
     static constexpr bool requirePOT = true;
@@ -45,26 +44,16 @@ public:
     AtlasRequest(const AtlasRequest&) = delete;
     AtlasRequest& operator=(const AtlasRequest&) = delete;
 
-    bool done() const { return done_.load(std::memory_order_acquire); }
+    bool done() const { return job_->done(); }
     // Main thread, after done: hands the atlas to the callback and drops it.
     void GenerateAtlas();
-    // True when some pose p of actions has p <= actionId < p + its direction count.
-    bool CheckShowAction(int actionId) const;
 
-    const JmpPtr jmp;
-    const std::vector<VasheColor> colorTable;
-    const ActionFilter actions;
     const AtlasCallback callback;
-    // Written by the worker before done; read by the main thread after it.
-    std::optional<AtlasInfo> outputAtlas;
-    std::optional<AtlasRectTable> atlasRects;
 
 private:
-    AtlasRequest(JmpPtr jmp, std::vector<VasheColor> colorTable, ActionFilter actions, AtlasCallback callback);
-    void GenerateRawData();
-    void CollectFrames(const std::function<void(int animationId, int frameIndex, const BmpPtr& frame)>& visit) const;
+    AtlasRequest(AtlasJobPtr job, AtlasCallback callback);
 
-    std::atomic<bool> done_{false};
+    const AtlasJobPtr job_;
 };
 
 using AtlasRequestPtr = std::shared_ptr<AtlasRequest>;

@@ -15,7 +15,8 @@ namespace {
 
 nlohmann::json GoodConfig() {
     return {{"http_path", "https://127.0.0.1:1/"}, {"download_platform", "demo"}, {"script_key", "Quarnel-Key-0001"},
-            {"script_iv", "Quarnel-IV--0001"},     {"socket_xor", 90},            {"reachability", "online"}};
+            {"script_iv", "Quarnel-IV--0001"},     {"socket_xor", 90},            {"reachability", "online"},
+            {"app_const", {{"LuaBundleMode", false}}}};
 }
 
 TEST(HostSetupTest, MissingOrMalformedKeysStopTheStartNamingTheSetting) {
@@ -30,6 +31,7 @@ TEST(HostSetupTest, MissingOrMalformedKeysStopTheStartNamingTheSetting) {
         {"script_iv", [](nlohmann::json& c) { c["script_iv"] = "sixteen-but-\xE4\xB8\xAD!"; }},
         {"socket_xor", [](nlohmann::json& c) { c.erase("socket_xor"); }},
         {"socket_xor", [](nlohmann::json& c) { c["socket_xor"] = 300; }},
+        {"LuaBundleMode", [](nlohmann::json& c) { c["app_const"] = {{"LuaBundleMode", true}}; }},
     };
     for (const Case& c : cases) {
         nlohmann::json config = GoodConfig();

@@ -1,6 +1,8 @@
 #include "ScriptFixture.h"
 
 #include "platform/render/Texture2D.h"
+#include "platform/scene/Transform.h"
+#include "platform/ui/RawImage.h"
 #include "script/binding/Convert.h"
 
 #include <chrono>
@@ -63,6 +65,85 @@ TEST_F(SpriteSurfaceTest, JmpFromTextureReadsBack) {
     EXPECT_EQ(Eval("Jmp.JMP_HEADER_SIZE .. ',' .. Jmp.BMP_HEADER_SIZE"), "14,40");
     EXPECT_NE(Eval("select(2, pcall(function() jmp.width = 3 end))").find("read-only"), std::string::npos);
     EXPECT_EQ(Eval("Jmp.Combine({jmp}).width"), "2");
+}
+
+TEST_F(SpriteSurfaceTest, TintingTheSpritesPaletteChangesTheSprite) {
+    // A hair strip puts its colours at 32 onwards: the red pixel of frame 0 has value 33 (Lua slot 34).
+    platform::Texture2D texture(2, 2, static_cast<int>(platform::TextureFormat::RGBA32));
+    texture.SetPixels(std::vector<platform::Color>{{0, 0, 0, 0}, {0, 0, 1, 1}, {1, 0, 0, 1}, {0, 0, 0, 0}});
+    lua_State* L = host->state()->L();
+    binding::Push(L, &texture);
+    lua_setglobal(L, "texture");
+    Run(R"(
+        jmp = Jmp.New(ERolePart.Hair, texture, 2)
+        -- Hair digits 5, 5, 5: one step up on every channel.
+        VasheColor.Tint(jmp.colorTable, 2, 555000, 0, 0, 0, 0)
+    )");
+    EXPECT_EQ(Eval("jmp:GetRawData(jmp.colorTable, 0, 0)"), std::string("\xFA\x21\x21\x00\xFF\x00", 6));
+    EXPECT_EQ(Eval("#jmp.colorTable .. ',' .. jmp.colorTable[34].g .. ',' .. tostring(jmp.colorTable[257])"),
+              "256,33,nil");
+
+    Run(R"(
+        jmp.colorTable[34] = VasheColor.New(1, 2, 3)
+        assigned = jmp.colorTable[34].b
+        local palette = {}
+        VasheColor.Copy(jmp.colorTable, palette)
+        palette[34] = VasheColor.New(9, 9, 9)
+        VasheColor.Copy(palette, jmp.colorTable)
+        copied = jmp.colorTable[34].r
+        VasheColor.Tint(jmp.colorTable, palette, 2, 5, 4, 4)
+    )");
+    EXPECT_EQ(Eval("assigned .. ',' .. copied"), "3,9");
+    EXPECT_EQ(Eval("jmp:GetRawData(jmp.colorTable, 0, 0)"), std::string("\x22\x09\x09\x00\xFF\x00", 6));
+    EXPECT_NE(Eval("select(2, pcall(function() jmp.colorTable[0] = VasheColor.New() end))").find("from 1 to"),
+              std::string::npos);
+    EXPECT_NE(Eval("select(2, pcall(function() jmp.colorTable[1] = 5 end))").find("bad argument"), std::string::npos);
+    Run("view = jmp.colorTable getmetatable(view).__gc(view)");
+    EXPECT_NE(Eval("select(2, pcall(function() return #view end))").find("collected"), std::string::npos);
+}
+
+TEST_F(SpriteSurfaceTest, JmpShowsAtlasFramesOnARawImage) {
+    // Frame 0 (animation 0): a 1x1 block at column 0 of a 2x1 canvas; frame of animation 1 at column 1.
+    platform::Texture2D texture(2, 2, static_cast<int>(platform::TextureFormat::RGBA32));
+    texture.SetPixels(std::vector<platform::Color>{{0, 0, 0, 0}, {0, 0, 1, 1}, {1, 0, 0, 1}, {0, 0, 0, 0}});
+    lua_State* L = host->state()->L();
+    binding::Push(L, &texture);
+    lua_setglobal(L, "texture");
+    auto* image = engine->scene().CreateObject("Widget").AddComponent<platform::RawImage>();
+    image->setTexture(std::make_shared<platform::Texture2D>(8, 4));
+    Run(R"(
+        jmp = Jmp.New(ERolePart.Body, texture, 2)
+        image = GameObject.Find("Widget"):GetComponent("RawImage")
+        shown = jmp:Draw(image, {[0] = {x = 0.25, y = 0.5, width = 0.5, height = 0.25}}, 0, 0, 3, -1)
+    )");
+    EXPECT_EQ(Eval("shown"), "true");
+    EXPECT_EQ(image->uvRect(), (platform::Rect{0.25f, 0.5f, 0.5f, 0.25f}));
+    EXPECT_EQ(image->rectTransform().sizeDelta, (platform::Vector2{4, 1}));
+    // x = 0 - (2 - 1) * 0.5 + 3, y = (1 - 1) * 0.5 - 0 - 1.
+    EXPECT_EQ(image->rectTransform().anchoredPosition, (platform::Vector2{2.5f, -1}));
+    EXPECT_TRUE(image->enabled());
+
+    // The rectangles an atlas callback hands over serve as they are.
+    Run(R"(
+        JmpAtlasMaker.GenerateAtlas(jmp, nil, function(width, height, format, bytes, rects)
+            fromAtlas = jmp:Draw(image, rects, 1, 0, 0, 0)
+        end)
+    )");
+    for (int frame = 0; frame < 5000 && Eval("fromAtlas") == "nil"; ++frame) {
+        engine->Step(0.016f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(Eval("fromAtlas"), "true");
+    EXPECT_EQ(image->uvRect(), (platform::Rect{0.5f, 0, 0.5f, 1}));
+    EXPECT_EQ(image->rectTransform().anchoredPosition, (platform::Vector2{0.5f, 0}));
+
+    EXPECT_EQ(Eval("jmp:Draw(image, {}, 0, 0, 0, 0)"), "false");
+    EXPECT_FALSE(image->enabled());
+    EXPECT_NE(Eval("select(2, pcall(jmp.Draw, jmp, nil, {}, 0, 0, 0, 0))").find("rawImage expected"), std::string::npos);
+
+    EXPECT_EQ(Eval("Jmp.IsCapeOnBottom(0, 27, 1) and not Jmp.IsCapeOnBottom(0, 27, 2)"), "true");
+    EXPECT_EQ(Eval("Jmp.IsCapeOnBottom(2324, 27, 2) and Jmp.IsCapeOnBottom(0, 4, 9)"), "true");
+    EXPECT_EQ(Eval("Jmp.IsCapeOnBottom(0, 0, 0)"), "false");
 }
 
 TEST_F(SpriteSurfaceTest, AtlasReachesAScriptCallback) {

@@ -24,14 +24,21 @@ void RegisterBootSurface(Binder& binder) {
 
     Define<GameManager>(binder, ClassKind::ComponentClass, "Quarnel", "GameManager").BaseName("Manager");
 
+    Define<ObjectPool>(binder, ClassKind::Class, "Quarnel", "ObjectPool")
+        .Method("NextAvailableObject", &ObjectPool::NextAvailableObject)
+        .Method("ReturnObjectToPool", [](ObjectPool& pool, GameObject* go) {
+            pool.ReturnObjectToPool(Required(go, "pooled object"));
+        })
+        .Method("Destroy", &ObjectPool::Destroy)
+        .ReadOnly("poolName", [](ObjectPool& pool) { return pool.name(); });
+
     Define<ObjectPoolManager>(binder, ClassKind::ComponentClass, "Quarnel", "ObjectPoolManager")
         .BaseName("Manager")
         .Method("CreatePool", [](ObjectPoolManager& m, std::string name, GameObject* prefab) {
-            if (!prefab) throw platform::ArgumentError("template object expected");
-            m.CreatePool(name, *prefab);
+            return m.CreatePool(name, Required(prefab, "template object"));
         })
         .Method("DestroyPool", [](ObjectPoolManager& m, std::string name) { m.DestroyPool(name); })
-        .Method("GetPool", [](ObjectPoolManager& m, std::string name) { return m.GetPool(name) != nullptr; })
+        .Method("GetPool", [](ObjectPoolManager& m, std::string name) { return m.GetPool(name); })
         .Method("Get", [](ObjectPoolManager& m, std::string name) { return m.Get(name); })
         .Method("Release", [](ObjectPoolManager& m, std::string name, GameObject* go) {
             if (go) m.Release(name, *go);

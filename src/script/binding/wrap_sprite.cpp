@@ -1,11 +1,16 @@
 #include "platform/render/Texture2D.h"
+#include "platform/ui/RawImage.h"
 #include "script/binding/ClassBuilder.h"
 #include "script/binding/Surface.h"
 #include "sprite/Jmp.h"
 #include "sprite/JmpAtlasMaker.h"
+#include "sprite/RawImageWidget.h"
 #include "sprite/RolePicManager.h"
 #include "sprite/TexturePool.h"
 #include "sprite/VasheColor.h"
+
+#include <cmath>
+#include <new>
 
 namespace quarnel::binding {
 namespace {
@@ -19,13 +24,84 @@ using sprite::VasheColor;
 
 using ColorBoxes = std::vector<std::shared_ptr<VasheColor>>;
 
-// A palette as scripts hold it: an array of VasheColor values. The host
-// works on a copy; Store writes the result back into the script's array.
+// A sprite's palette as scripts see it (`jmp.colorTable`): a live view on the
+// sprite's own entries, so palette operations given it change the sprite.
+// Reading an entry gives a copy, assigning one replaces it; # is the length.
+struct PaletteView {
+    JmpPtr jmp;
+};
+
+constexpr const char* kPaletteViewMeta = "Quarnel.Jmp.colorTable";
+
+PaletteView* ToPaletteView(lua_State* L, int index) {
+    return static_cast<PaletteView*>(luaL_testudata(L, index, kPaletteViewMeta));
+}
+
+// The sprite behind a view; a view lets go of it only when collected.
+const JmpPtr& ViewedSprite(const PaletteView& view) {
+    if (!view.jmp) throw platform::StateError("the palette view was collected");
+    return view.jmp;
+}
+
+// The zero-based entry named by the key at 2 (scripts count from 1), or -1.
+int PaletteSlot(lua_State* L, const Jmp& jmp) {
+    if (lua_type(L, 2) != LUA_TNUMBER) return -1;
+    const lua_Number key = lua_tonumber(L, 2);
+    if (key != std::floor(key) || key < 1 || key > static_cast<lua_Number>(jmp.colorTable.size())) return -1;
+    return static_cast<int>(key) - 1;
+}
+
+int PaletteIndex(lua_State* L) {
+    return Binder::Guarded(L, "Jmp.colorTable", [L] {
+        const Jmp& jmp = *ViewedSprite(*ToPaletteView(L, 1));
+        const int slot = PaletteSlot(L, jmp);
+        if (slot < 0) {
+            lua_pushnil(L);
+        } else {
+            binding::Push(L, std::make_shared<VasheColor>(jmp.colorTable[static_cast<std::size_t>(slot)]));
+        }
+        return 1;
+    });
+}
+
+int PaletteNewIndex(lua_State* L) {
+    return Binder::Guarded(L, "Jmp.colorTable", [L] {
+        Jmp& jmp = *ViewedSprite(*ToPaletteView(L, 1));
+        const int slot = PaletteSlot(L, jmp);
+        if (slot < 0) throw platform::ArgumentError("palette entries run from 1 to the palette's length");
+        const auto color = Traits<std::shared_ptr<VasheColor>>::Check(L, 3);
+        jmp.colorTable[static_cast<std::size_t>(slot)] = Required(color, "VasheColor");
+        return 0;
+    });
+}
+
+int PaletteLength(lua_State* L) {
+    return Binder::Guarded(L, "Jmp.colorTable", [L] {
+        lua_pushnumber(L, static_cast<lua_Number>(ViewedSprite(*ToPaletteView(L, 1))->colorTable.size()));
+        return 1;
+    });
+}
+
+// Lets go of the sprite but keeps the view a valid object: a script that
+// calls __gc by hand gets an error, not freed memory.
+int PaletteCollect(lua_State* L) {
+    if (PaletteView* view = ToPaletteView(L, 1)) view->jmp.reset();
+    return 0;
+}
+
+// A palette as scripts hold it: an array of VasheColor values or a sprite's
+// palette view. The host works on a copy; Store writes the result back into
+// the sprite or into the script's array.
 struct ColorTable {
     LuaRef table;
+    JmpPtr owner;
     std::vector<VasheColor> colors;
 
     void Store() const {
+        if (owner) {
+            owner->colorTable = colors;
+            return;
+        }
         lua_State* L = table.state();
         if (!L) return;
         table.Push(L);
@@ -52,22 +128,71 @@ struct ColorTable {
     }
 };
 
-ColorBoxes Boxed(const std::vector<VasheColor>& colors) {
-    ColorBoxes boxes;
-    boxes.reserve(colors.size());
-    for (const VasheColor& c : colors) boxes.push_back(std::make_shared<VasheColor>(c));
-    return boxes;
-}
-
 }  // namespace
 
 template <>
+struct Traits<PaletteView> {
+    static void Push(lua_State* L, PaletteView view) {
+        new (lua_newuserdata(L, sizeof(PaletteView))) PaletteView{std::move(view)};
+        if (luaL_newmetatable(L, kPaletteViewMeta)) {
+            lua_pushcfunction(L, PaletteIndex);
+            lua_setfield(L, -2, "__index");
+            lua_pushcfunction(L, PaletteNewIndex);
+            lua_setfield(L, -2, "__newindex");
+            lua_pushcfunction(L, PaletteLength);
+            lua_setfield(L, -2, "__len");
+            lua_pushcfunction(L, PaletteCollect);
+            lua_setfield(L, -2, "__gc");
+        }
+        lua_setmetatable(L, -2);
+    }
+};
+
+template <>
 struct Traits<ColorTable> {
-    static bool Is(lua_State* L, int i) { return lua_istable(L, i); }
+    static bool Is(lua_State* L, int i) { return lua_istable(L, i) || ToPaletteView(L, i); }
     static ColorTable Check(lua_State* L, int i) {
-        ColorTable table{LuaRef::FromStack(L, i), {}};
+        if (const PaletteView* view = ToPaletteView(L, i)) {
+            const JmpPtr& jmp = ViewedSprite(*view);
+            return {{}, jmp, jmp->colorTable};
+        }
+        if (!lua_istable(L, i)) throw BadArgument(i, Expected(L, i, "palette"));
+        ColorTable table{LuaRef::FromStack(L, i), {}, {}};
         for (const auto& color : Traits<ColorBoxes>::Check(L, i)) table.colors.push_back(color ? *color : VasheColor());
         return table;
+    }
+};
+
+// Atlas rectangles by atlas key: {[key] = {x, y, width, height}} or the
+// AtlasRect values an atlas callback hands over (their uvRect).
+template <>
+struct Traits<sprite::AtlasRectMap> {
+    static bool Is(lua_State* L, int i) { return lua_istable(L, i); }
+    static sprite::AtlasRectMap Check(lua_State* L, int i) {
+        if (!Is(L, i)) throw BadArgument(i, Expected(L, i, "table of atlas rectangles"));
+        const int table = i < 0 ? lua_gettop(L) + i + 1 : i;
+        sprite::AtlasRectMap rects;
+        lua_pushnil(L);
+        while (lua_next(L, table) != 0) {
+            if (lua_type(L, -2) != LUA_TNUMBER) {
+                lua_pop(L, 2);
+                throw BadArgument(i, "atlas keys are numbers");
+            }
+            const int key = static_cast<int>(lua_tonumber(L, -2));
+            Box* box = Binder::ToBox(L, -1);
+            auto* atlasRect =
+                box ? static_cast<sprite::AtlasRect*>(Binder::CastValue(*box, ClassOf<sprite::AtlasRect>(L))) : nullptr;
+            if (atlasRect) {
+                rects[key] = atlasRect->uvRect;
+            } else if (lua_istable(L, -1)) {
+                rects[key] = Traits<platform::Rect>::Check(L, -1);
+            } else {
+                lua_pop(L, 2);
+                throw BadArgument(i, "atlas rectangle " + std::to_string(key) + " is not a rectangle");
+            }
+            lua_pop(L, 1);
+        }
+        return rects;
     }
 };
 
@@ -116,12 +241,18 @@ void RegisterJmp(Binder& binder) {
             return j.Draw(Required(texture, "texture"), colorTable.colors, animationId, frameIndex, shadowJmp.get(),
                           shadowDirection, shadowOffset);
         })
+        .Method("Draw", [](Jmp& j, platform::RawImage* rawImage, sprite::AtlasRectMap atlasRects, int animationId,
+                           int frameIndex, float offsetX, float offsetY) {
+            sprite::RawImageWidget widget(Required(rawImage, "rawImage"));
+            return j.Draw(widget, atlasRects, animationId, frameIndex, offsetX, offsetY);
+        })
+        .Function("IsCapeOnBottom", &Jmp::IsCapeOnBottom)
         .Method("GetRawData", [](Jmp& j, ColorTable colorTable, int animationId, int frameIndex) -> std::optional<Bytes> {
             auto raw = j.GetRawData(colorTable.colors, animationId, frameIndex);
             if (!raw) return std::nullopt;
             return Bytes(raw->begin(), raw->end());
         })
-        .Property("colorTable", [](Jmp& j) { return Boxed(j.colorTable); },
+        .Property("colorTable", [](Jmp&, lua_State* L) { return PaletteView{Traits<JmpPtr>::Check(L, 1)}; },
                   [](Jmp& j, ColorTable colorTable) { j.colorTable = std::move(colorTable.colors); })
         .Field("bmps", &Jmp::bmps)
         .ReadOnly("picId", &Jmp::picId)

@@ -223,6 +223,28 @@ TEST_F(JmpAtlasMakerTest, ADestroyedMakerDropsItsQueueAndIsMadeAgain) {
     EXPECT_EQ(received[0].tag, 2);
 }
 
+TEST_F(JmpAtlasMakerTest, ADestroyedMakerDropsTheReceiverOnTheMainThreadWhileItsWorkerIsPending) {
+    // The receiver may hold script references, which only the main thread may let go.
+    struct DropRecorder {
+        explicit DropRecorder(std::thread::id* where) : droppedOn(where) {}
+        ~DropRecorder() { *droppedOn = std::this_thread::get_id(); }
+        std::thread::id* droppedOn;
+    };
+    std::thread::id droppedOn;
+    HeldJobs jobs;
+    {
+        auto recorder = std::make_shared<DropRecorder>(&droppedOn);
+        JmpAtlasMaker::GenerateAtlas(
+            Sprite({{0, 1}}), {},
+            [recorder](int, int, int, const std::vector<std::uint8_t>&, AtlasRectTable) {}, std::nullopt);
+    }
+    engine.Destroy(*JmpAtlasMaker::instance().gameObject());
+    engine.Step(0.016f);
+    EXPECT_EQ(droppedOn, std::this_thread::get_id());
+    // The worker still finishes on its own.
+    jobs.Run(0);
+}
+
 TEST_F(JmpAtlasMakerTest, ConcurrentRequestsArriveOnePerFrameInOrder) {
     constexpr int REQUESTS = 8;
     for (int i = 0; i < REQUESTS; ++i) {

@@ -1,0 +1,99 @@
+#include "integration/ChildProcess.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <set>
+
+namespace quarnel::integration {
+namespace {
+
+using nlohmann::json;
+
+// `quarnel-tool api` run as a program: its classes by script name.
+std::map<std::string, json> SurfaceClasses() {
+    std::string output;
+    EXPECT_EQ(RunProgram({QUARNEL_TOOL, "api"}, &output), 0);
+    std::map<std::string, json> classes;
+    const json surface = json::parse(output);
+    for (const json& entry : surface.at("classes")) classes[entry.at("name").get<std::string>()] = entry;
+    return classes;
+}
+
+std::set<std::string> Names(const json& members) {
+    std::set<std::string> names;
+    for (const json& member : members) names.insert(member.at("name").get<std::string>());
+    return names;
+}
+
+// The script names every game script leans on, as the scripts write them.
+TEST(ToolApiTest, TheSurfaceListsTheClassesScriptsUse) {
+    const std::map<std::string, json> classes = SurfaceClasses();
+    for (const char* name : {"Base", "Manager", "View", "Quarnel.Util", "Quarnel.AppConst", "Quarnel.LuaHelper",
+                             "Quarnel.LuaBehaviour", "Quarnel.DataBuffer", "Quarnel.GameManager", "Quarnel.LuaManager",
+                             "Quarnel.PanelManager", "Quarnel.SoundManager", "Quarnel.TimerManager",
+                             "Quarnel.ThreadManager", "Quarnel.NetworkManager", "Quarnel.ObjectPoolManager",
+                             "NeritResourceManager", "Jmp", "ERolePart", "VasheColor", "RolePicManager",
+                             "JmpAtlasMaker", "NeritHttp", "TextChecker", "TweenPack", "TweenPack.ETweenAddKind",
+                             "System.Action_NotiData"}) {
+        EXPECT_EQ(classes.count(name), 1u) << name << " is missing from the surface";
+    }
+}
+
+TEST(ToolApiTest, ClassesCarryTheirKindBaseAndMembers) {
+    const std::map<std::string, json> classes = SurfaceClasses();
+    struct Case {
+        const char* name;
+        const char* kind;
+        const char* base;  // "" when none
+        bool hasNew;
+        std::set<std::string> functions;
+        std::set<std::string> readOnly;
+    };
+    const Case cases[] = {
+        {"View", "component class", "Base", false, {"OnMessage"}, {}},
+        {"Quarnel.LuaManager", "component class", "Manager", false,
+         {"Initialize", "DoFile", "CallFunction", "GetFunction", "LuaGC", "Close"}, {}},
+        {"Quarnel.ObjectPoolManager", "component class", "Manager", false,
+         {"CreatePool", "DestroyPool", "GetPool", "Get", "Release"}, {}},
+        {"Quarnel.LuaBehaviour", "component class", "View", false, {"AddClick", "RemoveClick", "ClearClick"}, {}},
+        {"Quarnel.DataBuffer", "class", "", true,
+         {"Close", "WriteBoolean", "WriteByte", "WriteUInt16", "WriteUInt32", "WriteInt32", "WriteInt64", "WriteFloat",
+          "WriteDouble", "WriteString", "WriteBytes", "WriteBuffer", "ReadBoolean", "ReadByte", "ReadUInt16",
+          "ReadUInt32", "ReadInt32", "ReadInt64", "ReadFloat", "ReadDouble", "ReadString", "ReadBytes", "ReadBuffer",
+          "Seek", "ToBytes", "Flush", "Clear"},
+         {"BIG5Encoding", "UnicodeEncoding", "length"}},
+        {"Quarnel.AppConst", "class", "", true, {},
+         {"DebugMode", "ExampleMode", "UpdateMode", "LuaByteMode", "LuaBundleMode", "AppName", "LuaTempDir",
+          "AppPrefix", "ExtName", "AssetDir", "WebUrl", "FrameworkRoot"}},
+        {"Quarnel.LuaHelper", "static class", "", false, {"GetType", "GetPoolManager", "CheckDefine", "MD5"},
+         {"IsApplePlatform", "IsAndroidPlatform", "IsStandalone", "IsMacOS", "IsEditor"}},
+        {"NeritHttp", "class", "", true, {"Get", "Post"}, {}},
+        {"System.Action_NotiData", "callback type", "", false, {}, {}},
+        {"ERolePart", "enumeration", "", false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        auto it = classes.find(c.name);
+        ASSERT_NE(it, classes.end()) << c.name;
+        const json& entry = it->second;
+        EXPECT_EQ(entry.at("kind"), c.kind) << c.name;
+        EXPECT_EQ(entry.value("base", ""), c.base) << c.name;
+        EXPECT_EQ(entry.at("new"), c.hasNew) << c.name;
+        const std::set<std::string> functions = Names(entry.at("functions"));
+        for (const std::string& f : c.functions) EXPECT_EQ(functions.count(f), 1u) << c.name << "." << f;
+        std::map<std::string, bool> variables;
+        for (const json& v : entry.at("variables")) variables[v.at("name").get<std::string>()] = v.at("readOnly").get<bool>();
+        for (const std::string& v : c.readOnly) {
+            ASSERT_EQ(variables.count(v), 1u) << c.name << "." << v;
+            EXPECT_TRUE(variables[v]) << c.name << "." << v << " is read-only";
+        }
+    }
+    EXPECT_EQ(classes.at("Quarnel.AppConst").at("constants"), (json{{"TimerInterval", 1}, {"GameFrameRate", 30}}));
+    EXPECT_EQ(classes.at("TweenPack.ETweenAddKind").at("values").size(), 3u);
+    EXPECT_EQ(classes.at("ERolePart").at("values").at("None"), 0);
+    EXPECT_EQ(classes.at("ERolePart").at("values").size(), 17u);
+}
+
+}  // namespace
+}  // namespace quarnel::integration
