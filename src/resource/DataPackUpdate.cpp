@@ -38,14 +38,9 @@ platform::Routine UpdateDataPackedTask(bool checkSize, std::vector<std::string> 
             std::optional<TextListRecord> record = TextListRecord::Parse(text);
             if (!record) continue;
             const fs::path local = R::GetResourceLocalPath(record->localPath);
-            bool current = false;
-            if (!StoreStep([&] {
-                    fs::create_directories(local.parent_path());
-                    current = StoredFile::IsCurrent(local, *record);
-                })) {
-                co_return;
-            }
-            if (current) {
+            const std::optional<bool> current = CheckStoredCopy(local, *record);
+            if (!current) co_return;
+            if (*current) {
                 R::dataPackedCount += 1;
                 continue;
             }

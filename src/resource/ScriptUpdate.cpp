@@ -67,14 +67,9 @@ platform::Routine NeritResourceManager::UpdateLuaScriptsTask() {
             Util::LogError(local.string() + " : a folder, not a script");
             continue;
         }
-        bool current = false;
-        if (!StoreStep([&] {
-                fs::create_directories(local.parent_path());
-                current = StoredFile::IsCurrent(local, *record);
-            })) {
-            co_return;
-        }
-        if (current) {
+        const std::optional<bool> current = CheckStoredCopy(local, *record);
+        if (!current) co_return;
+        if (*current) {
             HandledOne();
             continue;
         }

@@ -1,9 +1,13 @@
 #pragma once
 
 #include "resource/NeritResourceManager.h"
+#include "resource/StoredFile.h"
+#include "resource/TextListRecord.h"
 #include "script/Util.h"
 
 #include <exception>
+#include <filesystem>
+#include <optional>
 
 namespace quarnel {
 
@@ -21,6 +25,19 @@ bool StoreStep(Step&& step) {
         NeritResourceManager::setState(NeritResourceManager::EState::SaveDataError);
         return false;
     }
+}
+
+// Whether the stored copy of `record` at `local` is current, once its folder
+// is made; none when the store fails (then in SaveDataError, as above).
+inline std::optional<bool> CheckStoredCopy(const std::filesystem::path& local, const TextListRecord& record) {
+    bool current = false;
+    if (!StoreStep([&] {
+            std::filesystem::create_directories(local.parent_path());
+            current = StoredFile::IsCurrent(local, record);
+        })) {
+        return std::nullopt;
+    }
+    return current;
 }
 
 }  // namespace quarnel
