@@ -112,6 +112,8 @@ TEST_F(GameServerTest, SurvivesGarbageAndVanishingClients) {
         asio::ip::tcp::socket garbage(io), vanishing(io);
         garbage.connect({asio::ip::make_address("127.0.0.1"), server.port()});
         vanishing.connect({asio::ip::make_address("127.0.0.1"), server.port()});
+        // Accepted by the kernel is not yet accepted by the server.
+        ASSERT_TRUE(WaitFor([&] { return server.clientCount() == 3; }));
         Bytes bad = Plain({0xC0, 0x91, 0x02, 0x00, 0x00, 0x00, 0xFF, 0xFF});  // a length below the header
         Frame::Scramble(bad, kKey);
         asio::write(garbage, asio::buffer(bad));
@@ -119,7 +121,7 @@ TEST_F(GameServerTest, SurvivesGarbageAndVanishingClients) {
         asio::write(vanishing, asio::buffer(half.data(), 50));
         ASSERT_TRUE(WaitFor([&] { return log.Contains("sent a bad frame"); }));
     }
-    ASSERT_TRUE(WaitFor([&] { return server.clientCount() == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return server.clientCount() == 1 && log.Count(" disconnected: ") == 2; }));
     EXPECT_EQ(log.Count(" connected ("), 3u);
     EXPECT_EQ(log.Count(" disconnected: "), 2u);
     steady.Send(Bytes{0x42});
