@@ -6,9 +6,6 @@
 #include "services/NeritHttp.h"
 
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <thread>
 
@@ -24,19 +21,6 @@ protected:
         platform::WebRequest::Get(Address(""))->SendBlocking();
     }
 };
-
-// A port on loopback that nothing listens on: bound, then closed.
-int ClosedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t size = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
 
 // An HTTPS endpoint that answers a POST with what it received.
 class EchoServer {
@@ -95,7 +79,7 @@ TEST_F(NeritHttpTest, AnErrorStatusRaises) {
 }
 
 TEST_F(NeritHttpTest, AnUnreachableHostRaises) {
-    std::string address = "https://127.0.0.1:" + std::to_string(ClosedPort()) + "/x";
+    std::string address = "https://127.0.0.1:" + std::to_string(platform::testing::ClosedLoopbackPort()) + "/x";
     EXPECT_THROW(NeritHttp::Get(address), platform::NetError);
     EXPECT_THROW(NeritHttp::Post(address, "{}"), platform::NetError);
 }
