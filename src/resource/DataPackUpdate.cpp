@@ -1,5 +1,5 @@
 #include "platform/engine/Time.h"
-#include "platform/web/WebRequest.h"
+#include "resource/LoggedRequest.h"
 #include "resource/NeritResourceManager.h"
 #include "resource/StoreStep.h"
 #include "resource/StoredFile.h"
@@ -20,11 +20,9 @@ platform::Routine UpdateDataPackedTask(bool checkSize, std::vector<std::string> 
     std::vector<std::vector<std::string>> lists;
     for (const std::string& name : txtName) {
         const std::string listAddress = R::GetResourcePackedPath(name);
-        auto list = platform::WebRequest::Get(listAddress)->SendWebRequest();
-        Util::Log("Load " + listAddress);
+        auto list = SendLogged("Load ", listAddress);
         co_yield list;
-        if (list->failed()) {
-            Util::LogError(listAddress + " : " + list->error());
+        if (FailedLogged(*list, listAddress)) {
             R::ShowErrorMsg(R::ERRORTEXT_CONTENT_PACK);
             co_return;
         }
@@ -50,13 +48,9 @@ platform::Routine UpdateDataPackedTask(bool checkSize, std::vector<std::string> 
                 continue;
             }
             const std::string address = R::GetResourcePackedPath(record->path);
-            auto request = platform::WebRequest::Get(address)->SendWebRequest();
-            Util::Log("Update Data : " + address);
+            auto request = SendLogged("Update Data : ", address);
             co_yield request;
-            if (request->failed()) {
-                Util::LogError(address + " : " + request->error());
-                continue;
-            }
+            if (FailedLogged(*request, address)) continue;
             // A full disk leaves no truncated file.
             if (!StoreStep([&] { StoredFile::Write(local, request->data()); })) co_return;
             R::dataPackedCount += 1;

@@ -1,4 +1,5 @@
 #include "resource/ImagePackRecord.h"
+#include "resource/LoggedRequest.h"
 #include "resource/NeritResourceManager.h"
 #include "resource/RMSPackedLoad.h"
 #include "resource/StoreStep.h"
@@ -80,11 +81,9 @@ platform::Routine UpdateImagePackTask(bool checkSize, std::vector<std::string> t
         }
         if (name == kJmaList && !StoreStep(RemoveNumberedArchives)) co_return;
 
-        auto list = platform::WebRequest::Get(listAddress)->SendWebRequest();
-        Util::Log("Load " + listAddress);
+        auto list = SendLogged("Load ", listAddress);
         co_yield list;
-        if (list->failed()) {
-            Util::LogError(listAddress + " : " + list->error());
+        if (FailedLogged(*list, listAddress)) {
             R::ShowErrorMsg(R::ERRORTEXT_CONTENT_PACK);
             co_return;
         }

@@ -1,7 +1,7 @@
 #include "resource/NeritResourceManager.h"
 
 #include "platform/core/Error.h"
-#include "platform/web/WebRequest.h"
+#include "resource/LoggedRequest.h"
 #include "resource/RMSData.h"
 #include "resource/RMSWebLoad.h"
 #include "resource/StoredFile.h"
@@ -48,13 +48,9 @@ void StoreList(const BundleContainer& list, const char* fileName) {
 // GETs a server list into `fetched`; leaves it none, the failure logged, when
 // the request fails or the body is not a resource list.
 platform::Routine FetchList(std::string address, FetchedList fetched) {
-    auto request = platform::WebRequest::Get(address)->SendWebRequest();
-    Util::Log("Load " + address);
+    auto request = SendLogged("Load ", address);
     co_yield request;
-    if (request->failed()) {
-        Util::LogError(address + " : " + request->error());
-        co_return;
-    }
+    if (FailedLogged(*request, address)) co_return;
     try {
         *fetched = BundleContainer::Parse(request->text());
     } catch (const platform::FormatError& error) {

@@ -1,7 +1,7 @@
 #include "resource/NeritResourceManager.h"
 
 #include "platform/engine/Time.h"
-#include "platform/web/WebRequest.h"
+#include "resource/LoggedRequest.h"
 #include "resource/StoreStep.h"
 #include "resource/StoredFile.h"
 #include "resource/TextListRecord.h"
@@ -41,11 +41,9 @@ void NeritResourceManager::UpdateLuaScripts() {
 platform::Routine NeritResourceManager::UpdateLuaScriptsTask() {
     const double startTime = platform::Time::realtimeSinceStartup();
     std::string listAddress = GetLuaPath("LuaScripts.dat");
-    auto list = platform::WebRequest::Get(listAddress)->SendWebRequest();
-    Util::Log("Load " + listAddress);
+    auto list = SendLogged("Load ", listAddress);
     co_yield list;
-    if (list->failed()) {
-        Util::LogError(listAddress + " : " + list->error());
+    if (FailedLogged(*list, listAddress)) {
         ShowErrorMsg(ERRORTEXT_CONTENT_PACK);
         co_return;
     }
@@ -74,13 +72,9 @@ platform::Routine NeritResourceManager::UpdateLuaScriptsTask() {
             continue;
         }
         std::string address = GetLuaPath(record->path);
-        auto request = platform::WebRequest::Get(address)->SendWebRequest();
-        Util::Log("Update Lua : " + address);
+        auto request = SendLogged("Update Lua : ", address);
         co_yield request;
-        if (request->failed()) {
-            Util::LogError(address + " : " + request->error());
-            continue;
-        }
+        if (FailedLogged(*request, address)) continue;
         if (!StoreStep([&] { StoredFile::Write(local, request->data()); })) co_return;
         HandledOne();
     }

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/web/WebRequest.h"
+#include "script/Util.h"
+
+#include <memory>
+#include <string>
+
+namespace quarnel {
+
+// The store updates' way of fetching: a GET logged as `logPrefix` + address
+// when it is sent...
+inline std::shared_ptr<platform::WebRequest> SendLogged(const std::string& logPrefix, const std::string& address) {
+    auto request = platform::WebRequest::Get(address)->SendWebRequest();
+    Util::Log(logPrefix + address);
+    return request;
+}
+
+// ...and, once it is done, true when it failed, with the address and the
+// request's error text in the error log.
+inline bool FailedLogged(const platform::WebRequest& request, const std::string& address) {
+    if (!request.failed()) return false;
+    Util::LogError(address + " : " + request.error());
+    return true;
+}
+
+}  // namespace quarnel
