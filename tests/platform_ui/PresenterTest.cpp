@@ -2,10 +2,12 @@
 
 #include "platform/present/Presenter.h"
 #include "platform/ui/RawImage.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 
+#include <SDL.h>
 #include <stb_image.h>
 
 #include <cstdlib>
@@ -143,6 +145,19 @@ TEST_F(PresenterTest, GoldenPanelWithImageRawImageSliderToggleAndChineseText) {
     presenter = Presenter::CreateOffscreen(640, 480);
     presenter->Draw(scene());
     ExpectMatchesGolden(*presenter, "panel.png");
+}
+
+// A window keeps the display awake while the game asks for it, and lets it
+// dim again once the game no longer does.
+TEST(WindowPresenterTest, TheScreenSaverFollowsTheSleepSetting) {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    auto window = Presenter::CreateWindow(64, 48, "sleep test");
+    Screen::SetSleepTimeout(Screen::SleepTimeout::NeverSleep);
+    EXPECT_TRUE(window->PumpEvents(nullptr));
+    EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+    Screen::SetSleepTimeout(Screen::SleepTimeout::SystemSetting);
+    window->PumpEvents(nullptr);
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled());
 }
 
 }  // namespace
