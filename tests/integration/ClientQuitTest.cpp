@@ -1,10 +1,8 @@
 // The built client told to stop by a signal: it ends like a quit, with the
 // scripts' OnApplicationQuit run and exit status 0.
-#include "integration/LocalServers.h"
-#include "publish/PublishFixture.h"
+#include "integration/ServedClient.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <csignal>
 #include <sys/wait.h>
@@ -24,12 +22,6 @@ function Game.OnApplicationPause(pause) end
 function Game.OnApplicationQuit() NeritResourceManager.WriteText("QuitRan", "1") end
 )";
 
-const char* kNetwork = R"(
-Network = {}
-function Network.Start() end
-function Network.OnSocket(code, body) end
-)";
-
 bool WaitForFile(const fs::path& path) {
     for (int i = 0; i < 6000 && !fs::exists(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return fs::exists(path);
@@ -38,14 +30,10 @@ bool WaitForFile(const fs::path& path) {
 TEST(ClientQuitTest, InterruptAndTerminateEndTheClientAsAQuit) {
     TempFolder temp;
     const fs::path tree = temp.path / "tree", readonly = temp.path / "readonly";
-    WriteSource(temp.path / "source", {{"lua/Logic/Game.lua", kGame}, {"lua/Logic/Network.lua", kNetwork}});
+    WriteSource(temp.path / "source", {{"lua/Logic/Game.lua", kGame}, {"lua/Logic/Network.lua", kIdleNetworkScript}});
     publish::TreePublisher::Publish(Options(temp.path / "source", tree, "rv1"));
     ServeProcess serve(tree, temp.path / "certs");
-    const nlohmann::json config = {{"http_path", serve.baseAddress()},   {"download_platform", "demo"},
-                                   {"script_key", kCipher.key},           {"script_iv", kCipher.iv},
-                                   {"socket_xor", 90},                    {"ca_file", serve.caFile().string()},
-                                   {"reachability", "online"},            {"request_timeout_s", 10}};
-    WriteFile(readonly / "app.json", config.dump(2));
+    WriteClientConfig(readonly, serve);
 
     for (const int signal : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(strsignal(signal));

@@ -1,12 +1,10 @@
 // The built client downloading 50 asset archives from `quarnel-tool serve`,
 // killed half-way and started again: what it recorded is not fetched again,
 // and the store it ends with equals the one of an uninterrupted run.
-#include "integration/LocalServers.h"
-#include "publish/PublishFixture.h"
+#include "integration/ServedClient.h"
 #include "resource/BundleContainer.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <csignal>
 #include <optional>
@@ -36,17 +34,11 @@ function Game.OnApplicationPause(pause) end
 function Game.OnApplicationQuit() end
 )";
 
-const char* kNetwork = R"(
-Network = {}
-function Network.Start() end
-function Network.OnSocket(code, body) end
-)";
-
 std::string ArchiveName(int i) { return std::string(i < 10 ? "arch_0" : "arch_") + std::to_string(i); }
 
 std::map<std::string, std::string> Source() {
     std::map<std::string, std::string> files = {{"lua/Logic/Game.lua", kGame},
-                                                {"lua/Logic/Network.lua", kNetwork},
+                                                {"lua/Logic/Network.lua", kIdleNetworkScript},
                                                 {"packages/Base/base_0/start.txt", "start"}};
     for (int i = 0; i < kArchives; ++i) {
         const std::string name = ArchiveName(i);
@@ -103,15 +95,7 @@ protected:
         WriteSource(temp.path / "source", Source());
         publish::TreePublisher::Publish(Options(temp.path / "source", tree, "rv1"));
         serve = std::make_unique<ServeProcess>(tree, temp.path / "certs");
-        const nlohmann::json config = {{"http_path", serve->baseAddress()},
-                                       {"download_platform", "demo"},
-                                       {"script_key", kCipher.key},
-                                       {"script_iv", kCipher.iv},
-                                       {"socket_xor", 90},
-                                       {"ca_file", serve->caFile().string()},
-                                       {"reachability", "online"},
-                                       {"request_timeout_s", 10}};
-        WriteFile(readonly / "app.json", config.dump(2));
+        WriteClientConfig(readonly, *serve);
     }
 
     // The client paced at its normal frame rate, so a download takes frames.
