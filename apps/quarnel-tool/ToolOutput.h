@@ -1,7 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 namespace quarnel::tool {
@@ -12,5 +14,8 @@ namespace quarnel::tool {
 // one of the command's inputs is refused before anything is written.
 void WriteToolOutput(const std::filesystem::path& output, const std::vector<std::filesystem::path>& inputs,
                      const std::function<void(const std::filesystem::path& partial)>& fill);
+// The same for an output already in memory.
+void WriteToolOutput(const std::filesystem::path& output, const std::vector<std::filesystem::path>& inputs,
+                     std::span<const std::uint8_t> bytes);
 
 }  // namespace quarnel::tool

@@ -3,7 +3,6 @@
 #include "ToolOutput.h"
 
 #include "publish/CipherKeySource.h"
-#include "resource/StoredFile.h"
 #include "script/CryptUtils.h"
 
 #include <filesystem>
@@ -39,8 +38,7 @@ void Run(const CipherOptions& options, bool encipher) {
     const CryptUtils::Bytes input = ReadInput(options.input);
     const CryptUtils::Bytes output = encipher ? CryptUtils::EnCrypt(input, cipher.key, cipher.iv)
                                               : CryptUtils::DeCrypt(input, cipher.key, cipher.iv);
-    WriteToolOutput(options.output, {options.input},
-                    [&](const fs::path& partial) { StoredFile::Write(partial, output); });
+    WriteToolOutput(options.output, {options.input}, output);
 }
 
 void Install(CLI::App& app, bool encipher) {

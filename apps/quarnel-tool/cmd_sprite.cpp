@@ -2,7 +2,6 @@
 // jmxa build: write an archive from PNG frame strips.
 #include "ToolCommands.h"
 #include "ToolOutput.h"
-#include "resource/StoredFile.h"
 
 #include "platform/core/Error.h"
 #include "sprite/JmxaIndex.h"
@@ -153,8 +152,7 @@ ToolCommands sprite([](CLI::App& app) {
     build->callback([=] {
         try {
             const std::vector<std::uint8_t> archive = sprite::JmxaDescription::Build(*spec);
-            WriteToolOutput(*archiveOut, {*spec},
-                            [&](const std::filesystem::path& partial) { StoredFile::Write(partial, archive); });
+            WriteToolOutput(*archiveOut, {*spec}, archive);
         } catch (const platform::Error& e) {
             throw ToolError(e.what());
         }
