@@ -1,9 +1,15 @@
 # quarnel_add_library(NAME area SOURCES ... DEPS ...)
 #   Builds quarnel_<area> from src/<area>; headers are included as "<area>/File.h".
+#   Each library's include root holds only its own folder (a link to
+#   src/<area>), and a target sees the roots of the libraries it links, so an
+#   include of a folder that is not below fails to compile.
 function(quarnel_add_library)
   cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS" ${ARGN})
   add_library(quarnel_${ARG_NAME} STATIC ${ARG_SOURCES})
-  target_include_directories(quarnel_${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  set(root ${PROJECT_BINARY_DIR}/include/${ARG_NAME})
+  file(MAKE_DIRECTORY ${root})
+  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${ARG_NAME} ${root}/${ARG_NAME} SYMBOLIC)
+  target_include_directories(quarnel_${ARG_NAME} PUBLIC ${root})
   target_link_libraries(quarnel_${ARG_NAME} PUBLIC ${ARG_DEPS})
 endfunction()
 

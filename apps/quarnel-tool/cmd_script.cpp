@@ -1,8 +1,8 @@
 #include "ToolCommands.h"
 
-#include "script/binding/Binder.h"
-#include "script/binding/Surface.h"
-#include "script/binding/SurfaceDescription.h"
+#include "binder/Binder.h"
+#include "binding/Surface.h"
+#include "binding/SurfaceDescription.h"
 
 #include <iostream>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "boot/AppFacade.h"
 
-#include "boot/NotiConst.h"
+#include "framework/NotiConst.h"
 #include "boot/StartUpCommand.h"
 
 namespace quarnel {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "boot/Facade.h"
+#include "framework/Facade.h"
 
 namespace quarnel {
 

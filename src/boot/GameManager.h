@@ -1,6 +1,6 @@
 #pragma once
 
-#include "boot/Base.h"
+#include "framework/Base.h"
 
 namespace quarnel {
 

@@ -2,7 +2,7 @@
 
 #include "platform/ui/Button.h"
 #include "script/Util.h"
-#include "script/binding/Convert.h"
+#include "binder/Convert.h"
 
 namespace quarnel {
 

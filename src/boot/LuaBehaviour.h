@@ -1,8 +1,8 @@
 #pragma once
 
-#include "boot/Base.h"
+#include "framework/Base.h"
 #include "platform/core/Ref.h"
-#include "script/binding/LuaFunctionRef.h"
+#include "binder/LuaFunctionRef.h"
 
 #include <map>
 #include <cstdint>

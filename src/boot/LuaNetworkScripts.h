@@ -1,7 +1,7 @@
 #pragma once
 
 #include "net/NetworkScripts.h"
-#include "script/binding/LuaFunctionRef.h"
+#include "binder/LuaFunctionRef.h"
 
 namespace quarnel {
 

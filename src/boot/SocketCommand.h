@@ -1,6 +1,6 @@
 #pragma once
 
-#include "boot/ICommand.h"
+#include "framework/ICommand.h"
 
 #include <cstdint>
 #include <memory>

@@ -12,7 +12,7 @@
 #include "script/AppConst.h"
 #include "script/CryptUtils.h"
 #include "script/Util.h"
-#include "script/binding/Surface.h"
+#include "binding/Surface.h"
 #include "ui/UIComponents.h"
 
 namespace quarnel::app {

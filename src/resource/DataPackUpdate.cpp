@@ -5,7 +5,8 @@
 #include "resource/StoredFile.h"
 #include "resource/TextListRecord.h"
 #include "runtime/Coroutines.h"
-#include "script/Util.h"
+#include "platform/core/Log.h"
+#include "resource/MemoryRelease.h"
 
 namespace quarnel {
 namespace {
@@ -58,9 +59,9 @@ platform::Routine UpdateDataPackedTask(bool checkSize, std::vector<std::string> 
     }
 
     co_yield platform::WaitForEndOfFrame{};
-    Util::ClearMemory();
+    MemoryRelease::Run();
     R::dataDownloadDone = true;
-    Util::Log("Update All Data Done !! Time = " + std::to_string(platform::Time::realtimeSinceStartup() - startTime));
+    platform::Log::Info("Update All Data Done !! Time = " + std::to_string(platform::Time::realtimeSinceStartup() - startTime));
 }
 
 }  // namespace

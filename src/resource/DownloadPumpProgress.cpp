@@ -2,7 +2,7 @@
 
 #include "resource/NeritResourceManager.h"
 #include "resource/WrappingSum.h"
-#include "script/Util.h"
+#include "platform/core/Log.h"
 
 #include <algorithm>
 
@@ -24,7 +24,7 @@ void DownloadPumpProgress::Fail(const std::string& text) {
 
 bool DownloadPumpProgress::ReportError() const {
     if (errorMsg.empty()) return false;
-    Util::LogError(errorMsg);
+    platform::Log::Error(errorMsg);
     NeritResourceManager::setState(NeritResourceManager::GetErrorState(errorMsg));
     return true;
 }

@@ -8,7 +8,7 @@
 #include "resource/BundleContainer.h"
 #include "resource/TextListRecord.h"
 #include "runtime/Coroutines.h"
-#include "script/Util.h"
+#include "platform/core/Log.h"
 
 #include <array>
 #include <optional>
@@ -39,7 +39,7 @@ std::optional<Bytes> ReadShipped(const std::string& name) {
     auto request = platform::WebRequest::Get(address);
     request->SendBlocking();
     if (request->result() != platform::WebResult::Success) {
-        Util::LogError("isNetworkError : " + address);
+        platform::Log::Error("isNetworkError : " + address);
         return std::nullopt;
     }
     return request->data();
@@ -59,7 +59,7 @@ std::vector<std::string> PackNames(const Bytes& list) {
             if (TextListRecord::IsSafeRelativePath(name)) names.push_back(name);
         }
     } catch (const std::exception& error) {
-        Util::LogError(std::string(kPackageList) + " : " + error.what());
+        platform::Log::Error(std::string(kPackageList) + " : " + error.what());
     }
     return names;
 }
@@ -84,7 +84,7 @@ void WriteMarker(const char* marker) {
         NeritResourceManager::WriteText(marker, "1");
     } catch (const platform::Error& error) {
         // Without the marker the copy runs again at the next start.
-        Util::LogError(error.what());
+        platform::Log::Error(error.what());
     }
 }
 
@@ -155,7 +155,7 @@ platform::AsyncOperationPtr NeritResourceManager::DoCopyFile(fs::path file, std:
     auto write = BackgroundFileWriter::Current().Write(std::move(file), std::move(data));
     write->OnCompleted([](platform::AsyncOperation& done) {
         const auto& result = static_cast<const BackgroundFileWriter::FileWrite&>(done);
-        if (!result.error().empty()) Util::LogError("Copy file failed : " + result.error());
+        if (!result.error().empty()) platform::Log::Error("Copy file failed : " + result.error());
     });
     return write;
 }

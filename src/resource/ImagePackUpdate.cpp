@@ -5,7 +5,7 @@
 #include "resource/StoreStep.h"
 #include "resource/TextListRecord.h"
 #include "runtime/Coroutines.h"
-#include "script/Util.h"
+#include "platform/core/Log.h"
 
 #include <charconv>
 
@@ -75,7 +75,7 @@ platform::Routine UpdateImagePackTask(bool checkSize, std::vector<std::string> t
         const std::string listAddress = R::GetResourcePackedPath(name);
         // The name also names the local record: it must stay inside the store.
         if (!TextListRecord::IsSafeRelativePath(name)) {
-            Util::LogError(listAddress + " : list name leaves the store");
+            platform::Log::Error(listAddress + " : list name leaves the store");
             R::ShowErrorMsg(R::ERRORTEXT_CONTENT_PACK);
             co_return;
         }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/web/WebRequest.h"
-#include "script/Util.h"
+#include "platform/core/Log.h"
 
 #include <memory>
 #include <string>
@@ -12,7 +12,7 @@ namespace quarnel {
 // when it is sent...
 inline std::shared_ptr<platform::WebRequest> SendLogged(const std::string& logPrefix, const std::string& address) {
     auto request = platform::WebRequest::Get(address)->SendWebRequest();
-    Util::Log(logPrefix + address);
+    platform::Log::Info(logPrefix + address);
     return request;
 }
 
@@ -20,7 +20,7 @@ inline std::shared_ptr<platform::WebRequest> SendLogged(const std::string& logPr
 // request's error text in the error log.
 inline bool FailedLogged(const platform::WebRequest& request, const std::string& address) {
     if (!request.failed()) return false;
-    Util::LogError(address + " : " + request.error());
+    platform::Log::Error(address + " : " + request.error());
     return true;
 }
 

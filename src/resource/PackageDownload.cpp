@@ -8,7 +8,8 @@
 #include "resource/TextListRecord.h"
 #include "resource/WrappingSum.h"
 #include "runtime/Coroutines.h"
-#include "script/Util.h"
+#include "platform/core/Log.h"
+#include "resource/MemoryRelease.h"
 
 namespace quarnel {
 namespace {
@@ -34,7 +35,7 @@ std::optional<BundleContainer> ReadStoredList(const char* fileName) {
     try {
         return BundleContainer::LoadStored(R::GetResourceLocalPath(fileName));
     } catch (const platform::Error& error) {
-        Util::LogError(error.what());
+        platform::Log::Error(error.what());
         return std::nullopt;
     }
 }
@@ -54,17 +55,17 @@ platform::Routine FetchList(std::string address, FetchedList fetched) {
     try {
         *fetched = BundleContainer::Parse(request->text());
     } catch (const platform::FormatError& error) {
-        Util::LogError(address + " : " + error.what());
+        platform::Log::Error(address + " : " + error.what());
     }
 }
 
 // The base list while no patch has a stored version to build on.
 std::string PackageListAddress(const std::optional<BundleContainer>& stored) {
     if (!stored || stored->version.empty()) {
-        Util::Log("Download Base Package");
+        platform::Log::Info("Download Base Package");
         return R::GetBasePackagePath(kPackageList);
     }
-    Util::Log("Download Patch Package");
+    platform::Log::Info("Download Patch Package");
     return R::GetPatchDataPath(kPatchList);
 }
 
@@ -74,7 +75,7 @@ std::vector<BundleInfo> ChangedEntries(const BundleContainer& fetched, const std
     std::vector<BundleInfo> changed;
     for (const auto& [key, entry] : fetched.bundles) {
         if (!TextListRecord::IsSafeRelativePath(entry.name)) {
-            Util::LogWarning("Skip unsafe entry name : " + entry.name);
+            platform::Log::Warning("Skip unsafe entry name : " + entry.name);
             continue;
         }
         if (!stored || stored->IsNewOrChanged(entry)) changed.push_back(entry);
@@ -92,7 +93,7 @@ bool IsErrorState(R::EState state) {
 }
 
 void LoadCheckFailed(const std::string& line) {
-    Util::LogError(line);
+    platform::Log::Error(line);
     R::setState(R::EState::LoadCheckError);
 }
 
@@ -145,7 +146,7 @@ void RecordArchive(const BundleInfo& entry) {
 }
 
 platform::Routine DownloadAllPackage() {
-    Util::Log("Download All Package");
+    platform::Log::Info("Download All Package");
     if (StopsDownloads(R::state())) co_return;
     List() = ReadStoredList(kPackageList);
     auto fetched = std::make_shared<std::optional<BundleContainer>>();
@@ -162,11 +163,11 @@ platform::Routine DownloadAllPackage() {
     }
     while (!RMSWebLoad::done()) co_yield nullptr;
     StoreList(ListOrEmpty(), kPackageList);
-    Util::ClearMemory();
+    MemoryRelease::Run();
 }
 
 platform::Routine DownloadAllAsset() {
-    Util::Log("DownloadAllAsset");
+    platform::Log::Info("DownloadAllAsset");
     if (StopsDownloads(R::state())) co_return;
     auto fetched = std::make_shared<std::optional<BundleContainer>>();
     co_yield FetchResourceLists(fetched);
@@ -181,7 +182,7 @@ platform::Routine DownloadAllAsset() {
     // The server's version only once every changed archive is in place.
     if (RMSWebLoad::errorMsg().empty()) ListOrEmpty().version = (*fetched)->version;
     StoreList(ListOrEmpty(), kResourceList);
-    Util::ClearMemory();
+    MemoryRelease::Run();
 }
 
 // Asset key (file name without extension) -> its archive; the first mapping
@@ -192,7 +193,7 @@ void RebuildAssetTable(NeritResourceManager& manager) {
     for (const auto& [name, entry] : manager.bundleContainer->bundles) {
         for (const std::string& path : entry.assets) {
             const std::string key = RMSData::GetSubString(RMSData::GetSubString(path, "/", 1), ".", -1);
-            if (!manager.assets.emplace(key, entry).second) Util::LogError("Asset Duplicate !! " + path + key);
+            if (!manager.assets.emplace(key, entry).second) platform::Log::Error("Asset Duplicate !! " + path + key);
         }
     }
 }
@@ -216,7 +217,7 @@ platform::Routine LoadAllAssetsTask() {
         co_yield WaitForStartedDownload();
         co_return;
     }
-    Util::Log("DoLoadAllAssets");
+    platform::Log::Info("DoLoadAllAssets");
     R::loading = true;
     RMSWebLoad::ClearError();
     List().emplace();

@@ -6,7 +6,8 @@
 #include "resource/NeritResourceManager.h"
 #include "resource/StoredFile.h"
 #include "runtime/Coroutines.h"
-#include "script/Util.h"
+#include "platform/core/Log.h"
+#include "resource/MemoryRelease.h"
 
 #include <algorithm>
 #include <system_error>
@@ -66,7 +67,7 @@ void RMSPackedLoad::StartNextDownload() {
     auto next = std::find_if(downloadList_.begin(), downloadList_.end(), [](const auto& s) { return !s->isDownload; });
     if (next == downloadList_.end()) return;
     std::shared_ptr<PackedRequestState> state = *next;
-    Util::Log("Download Start : " + state->loadPath);
+    platform::Log::Info("Download Start : " + state->loadPath);
     state->isDownload = true;
     progress_.curWebRequestCount += 1;
     std::weak_ptr<PackedRequestState> weak = state;
@@ -79,7 +80,7 @@ void RMSPackedLoad::StartNextDownload() {
 
 platform::Routine RMSPackedLoad::DownloadTask(std::shared_ptr<PackedRequestState> state) {
     const PackedResourceInfo& info = state->packedResourceInfo;
-    Util::Log("Start Download : " + state->loadPath);
+    platform::Log::Info("Start Download : " + state->loadPath);
     progress_.Started(info.size);
     state->request = platform::WebRequest::Get(state->loadPath)->SendWebRequest();
     co_yield state->request;
@@ -105,13 +106,13 @@ platform::Routine RMSPackedLoad::DecompressTask(PackedResourceInfo info) {
         co_return;
     }
     co_yield nullptr;
-    Util::Log("Decompress Done : " + info.depressSavePath.string());
+    platform::Log::Info("Decompress Done : " + info.depressSavePath.string());
     // Recorded before the download goes: a failed record leaves the download
     // to be unpacked again next time.
     WriteTxtData(info);
     StoredFile::RemoveQuietly(info.loadSavePath);
     progress_.decompressedCount += 1;
-    Util::ClearMemory();
+    MemoryRelease::Run();
     decompressCoroutine_.reset();
 }
 

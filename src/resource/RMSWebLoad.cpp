@@ -5,7 +5,7 @@
 #include "resource/NeritResourceManager.h"
 #include "resource/StoredFile.h"
 #include "runtime/Coroutines.h"
-#include "script/Util.h"
+#include "platform/core/Log.h"
 
 #include <algorithm>
 #include <optional>
@@ -47,7 +47,7 @@ platform::Routine Attempt(platform::Routine task, std::shared_ptr<bool> failed) 
         try {
             running = task.MoveNext();
         } catch (const std::exception& error) {
-            Util::LogError(error.what());
+            platform::Log::Error(error.what());
             *failed = true;
             co_return;
         }
@@ -67,7 +67,7 @@ platform::Routine Attempt(platform::Routine task, std::shared_ptr<bool> failed) 
 void RMSWebLoad::Download(BundleInfo bundleInfo, std::string loadPath, fs::path savePath, bool isPackage,
                           Callback callback) {
     progress_.Added(bundleInfo.size);
-    Util::Log("Add Download : " + bundleInfo.name);
+    platform::Log::Info("Add Download : " + bundleInfo.name);
     auto state = std::make_shared<RequestState>();
     state->bundleInfo = std::move(bundleInfo);
     state->loadPath = std::move(loadPath);
@@ -121,7 +121,7 @@ void RMSWebLoad::StartNextDecompress() {
 }
 
 platform::Routine RMSWebLoad::DownloadTask(std::shared_ptr<RequestState> state) {
-    Util::Log("Start Download : " + state->loadPath);
+    platform::Log::Info("Start Download : " + state->loadPath);
     progress_.Started(state->bundleInfo.size);
     state->request = platform::WebRequest::Get(state->loadPath)->SendWebRequest();
     co_yield state->request;
@@ -173,7 +173,7 @@ platform::Routine RMSWebLoad::DecompressTask(std::shared_ptr<RequestState> state
         progress_.Fail(kUnpackFailure);
         co_return;
     }
-    Util::Log("Decompress Done : " + state->bundleInfo.name);
+    platform::Log::Info("Decompress Done : " + state->bundleInfo.name);
     StoredFile::RemoveQuietly(state->savePath);
     progress_.decompressedCount += 1;
     if (state->callback) state->callback(state->bundleInfo);

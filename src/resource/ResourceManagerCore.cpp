@@ -8,7 +8,8 @@
 #include "platform/ui/RawImage.h"
 #include "platform/ui/Text.h"
 #include "runtime/Coroutines.h"
-#include "script/Util.h"
+#include "platform/core/Log.h"
+#include "resource/MemoryRelease.h"
 #include "ui/UIEvent.h"
 #include "ui/UISlider.h"
 
@@ -113,7 +114,7 @@ void NeritResourceManager::setState(EState value) {
     case EState::SaveDataError: ShowErrorMsg(ERRORTEXT_SAVE_DATA); break;
     default: break;
     }
-    Util::Log("Resource State : " + StateName(value));
+    platform::Log::Info("Resource State : " + StateName(value));
 }
 
 NeritResourceManager::EState NeritResourceManager::GetErrorState(const std::string& errorText) {
@@ -153,7 +154,7 @@ void NeritResourceManager::ClearMemory(int waitClear, int waitCallBack, std::fun
 platform::Routine NeritResourceManager::ClearMemoryTask(int waitClear, int waitCallBack,
                                                          std::function<void()> callback) {
     co_yield platform::WaitForSeconds{static_cast<float>(waitClear)};
-    Util::ClearMemory();
+    MemoryRelease::Run();
     co_yield platform::WaitForSeconds{static_cast<float>(waitCallBack)};
     if (callback) callback();
 }

@@ -1,13 +1,14 @@
 #include "resource/NeritResourceManager.h"
 
+#include "platform/engine/Application.h"
 #include "platform/engine/Time.h"
 #include "resource/LoggedRequest.h"
 #include "resource/StoreStep.h"
 #include "resource/StoredFile.h"
 #include "resource/TextListRecord.h"
 #include "runtime/Coroutines.h"
-#include "script/LuaHelper.h"
-#include "script/Util.h"
+#include "platform/core/Log.h"
+#include "resource/MemoryRelease.h"
 
 namespace quarnel {
 namespace {
@@ -31,7 +32,7 @@ void NeritResourceManager::UpdateLuaScripts() {
     luaScriptsDownloadCount = 0;
     ShowLoadingText(LUA_UPDATE);
     nextUpdateTime = std::chrono::system_clock::now() + std::chrono::seconds(1);
-    if (LuaHelper::IsApplePlatform && ReadText("DonwloadResource").empty()) {
+    if (platform::Application::isApplePlatform && ReadText("DonwloadResource").empty()) {
         luaInitialized = true;
         return;
     }
@@ -62,7 +63,7 @@ platform::Routine NeritResourceManager::UpdateLuaScriptsTask() {
         fs::path local = GetResourceLocalPath(record->localPath);
         std::error_code ignored;
         if (fs::is_directory(local, ignored)) {
-            Util::LogError(local.string() + " : a folder, not a script");
+            platform::Log::Error(local.string() + " : a folder, not a script");
             continue;
         }
         const std::optional<bool> current = CheckStoredCopy(local, *record);
@@ -80,9 +81,9 @@ platform::Routine NeritResourceManager::UpdateLuaScriptsTask() {
     }
 
     co_yield platform::WaitForEndOfFrame{};
-    Util::ClearMemory();
+    MemoryRelease::Run();
     luaInitialized = true;
-    Util::Log("Update All Lua Done !! Time = " + std::to_string(platform::Time::realtimeSinceStartup() - startTime));
+    platform::Log::Info("Update All Lua Done !! Time = " + std::to_string(platform::Time::realtimeSinceStartup() - startTime));
 }
 
 }  // namespace quarnel

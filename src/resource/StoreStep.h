@@ -3,7 +3,7 @@
 #include "resource/NeritResourceManager.h"
 #include "resource/StoredFile.h"
 #include "resource/TextListRecord.h"
-#include "script/Util.h"
+#include "platform/core/Log.h"
 
 #include <exception>
 #include <filesystem>
@@ -21,7 +21,7 @@ bool StoreStep(Step&& step) {
         step();
         return true;
     } catch (const std::exception& error) {
-        Util::LogError(error.what());
+        platform::Log::Error(error.what());
         NeritResourceManager::setState(NeritResourceManager::EState::SaveDataError);
         return false;
     }

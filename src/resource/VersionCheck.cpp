@@ -7,7 +7,7 @@
 #include "platform/web/WebRequest.h"
 #include "resource/StoredFile.h"
 #include "resource/TextListRecord.h"
-#include "script/Util.h"
+#include "platform/core/Log.h"
 #include "ui/UIEvent.h"
 
 #include <nlohmann/json.hpp>
@@ -154,7 +154,7 @@ bool NeritResourceManager::CheckVersion() {
         return false;
     }
     std::string address = HTTP_PATH() + RESOURCES_PATH_FILENAME + "?" + CacheStamp();
-    Util::Log("Load " + address);
+    platform::Log::Info("Load " + address);
     std::optional<std::string> body = FetchText(address);
     // A body that is not the expected array fails like an unreachable server.
     auto entries = body ? ReadPairs(*body, "ExeVer", "DataVer") : std::nullopt;
@@ -169,9 +169,9 @@ bool NeritResourceManager::CheckVersion() {
         DownloadApp();
         return false;
     }
-    Util::Log("Online Reosurce Version : " + found->second);
+    platform::Log::Info("Online Reosurce Version : " + found->second);
     if (!resourceVersion.empty()) {
-        Util::Log("Current Reosurce Version : " + resourceVersion);
+        platform::Log::Info("Current Reosurce Version : " + resourceVersion);
         if (resourceVersion != found->second) {
             ShowErrorMsg(ERRORTEXT_CHECK_DATA);
             return false;
@@ -187,8 +187,8 @@ void NeritResourceManager::DownloadApp() {
         return;
     }
     std::string address = HTTP_PATH() + APP_DOWNLOAD_PATH_FILENAME + "?" + CacheStamp();
-    Util::Log("Load " + address);
-    Util::Log(std::string("ProjectSetting.BundleVersion ") + BundleVersion);
+    platform::Log::Info("Load " + address);
+    platform::Log::Info(std::string("ProjectSetting.BundleVersion ") + BundleVersion);
     std::optional<std::string> body = FetchText(address);
     auto entries = body ? ReadPairs(*body, "Platform", "Url") : std::nullopt;
     if (!entries) {

@@ -3,8 +3,8 @@
 #include "platform/tween/Tweens.h"
 #include "platform/ui/InputField.h"
 
-#include "boot/Facade.h"
-#include "boot/NotiConst.h"
+#include "framework/Facade.h"
+#include "framework/NotiConst.h"
 #include "platform/config/AppConfig.h"
 #include "platform/core/Error.h"
 #include "platform/engine/Application.h"

@@ -3,6 +3,7 @@
 #include "platform/core/Math.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
+#include "platform/engine/Application.h"
 #include "script/TimeSpan.h"
 
 #include <cstdint>
@@ -27,7 +28,7 @@ public:
 
     static constexpr int TextureFormat_RGB24 = 3;
     static constexpr int TextureFormat_RGBA4444 = 13;
-    static constexpr bool IsApplePlatform = false;
+    static constexpr bool IsApplePlatform = platform::Application::isApplePlatform;
     static constexpr bool IsAndroidPlatform = true;
     static constexpr bool IsStandalone = false;
     static constexpr bool IsMacOS = false;

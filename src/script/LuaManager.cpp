@@ -7,7 +7,7 @@
 #include "script/AppConst.h"
 #include "script/NativeLibraries.h"
 #include "script/Util.h"
-#include "script/binding/StackGuard.h"
+#include "binder/StackGuard.h"
 
 namespace quarnel {
 namespace {

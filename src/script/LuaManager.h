@@ -1,6 +1,6 @@
 #pragma once
 
-#include "boot/Base.h"
+#include "framework/Base.h"
 #include "platform/core/Ref.h"
 #include "script/LuaLoader.h"
 #include "script/LuaLooper.h"

@@ -1,6 +1,6 @@
 #include "script/LuaProtobuf.h"
 
-#include "script/binding/Binder.h"
+#include "binder/Binder.h"
 
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/descriptor.pb.h>

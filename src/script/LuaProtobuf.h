@@ -1,6 +1,6 @@
 #pragma once
 
-#include "script/binding/Lua.h"
+#include "binder/Lua.h"
 
 namespace quarnel {
 

@@ -4,8 +4,8 @@
 #include "platform/core/Log.h"
 #include "script/LuaFileUtils.h"
 #include "script/LuaWaits.h"
-#include "script/binding/ScriptError.h"
-#include "script/binding/StackGuard.h"
+#include "binder/ScriptError.h"
+#include "binder/StackGuard.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "script/binding/Binder.h"
-#include "script/binding/Convert.h"
+#include "binder/Binder.h"
+#include "binder/Convert.h"
 
 #include <array>
 #include <memory>

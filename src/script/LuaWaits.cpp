@@ -2,7 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "runtime/Coroutines.h"
-#include "script/binding/Binder.h"
+#include "binder/Binder.h"
 
 namespace quarnel {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "platform/engine/Routine.h"
 #include "runtime/CoroutineInfo.h"
-#include "script/binding/Lua.h"
-#include "script/binding/LuaRef.h"
+#include "binder/Lua.h"
+#include "binder/LuaRef.h"
 
 #include <map>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "platform/scene/GameObject.h"
 #include "script/LuaManager.h"
-#include "script/binding/ScriptValue.h"
+#include "binder/ScriptValue.h"
 
 #include <cstdint>
 #include <functional>

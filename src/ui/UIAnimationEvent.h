@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/scene/Component.h"
-#include "script/binding/ScriptValue.h"
 
+#include <any>
 #include <functional>
 
 namespace quarnel {
@@ -13,7 +13,8 @@ public:
     static constexpr std::string_view kTypeName = "UIAnimationEvent";
     using Callback = std::function<void(UIAnimationEvent&)>;
 
-    binding::ScriptValue parameter;
+    // The owner's value, opaque to the widget (scripts keep theirs here).
+    std::any parameter;
 
     // Replaces the stored function; an empty one clears it.
     void SetAnimateCallBck(Callback callback) { callback_ = std::move(callback); }

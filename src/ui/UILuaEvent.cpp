@@ -9,7 +9,6 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/ExecuteEvents.h"
 #include "platform/ui/Graphic.h"
-#include "script/Util.h"
 
 #include <algorithm>
 
@@ -142,8 +141,17 @@ void UILuaEvent::SetColor(Color color) {
     paint(*gameObject());
 }
 
+namespace {
+UILuaEvent::ClickSoundPlayer& ClickSound() {
+    static UILuaEvent::ClickSoundPlayer player;
+    return player;
+}
+}  // namespace
+
+void UILuaEvent::SetClickSoundPlayer(ClickSoundPlayer player) { ClickSound() = std::move(player); }
+
 void UILuaEvent::PlayAudio() {
-    if (!clickAudioPath.empty()) Util::CallMethod("AudioManager", "PlayOnce", clickAudioPath, 0);
+    if (!clickAudioPath.empty() && ClickSound()) ClickSound()(clickAudioPath);
 }
 
 void UILuaEvent::StartScale() {

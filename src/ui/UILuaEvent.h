@@ -3,9 +3,9 @@
 #include "platform/core/Math.h"
 #include "platform/scene/Component.h"
 #include "platform/tween/Tween.h"
-#include "script/binding/ScriptValue.h"
 #include "ui/TriggerType.h"
 
+#include <any>
 #include <functional>
 #include <map>
 #include <memory>
@@ -40,9 +40,15 @@ public:
 
     std::string clickAudioPath;
     bool clickScale = false;
-    binding::ScriptValue parameter;
+    // The owner's value, opaque to the widget (scripts keep theirs here).
+    std::any parameter;
     // The record of the event being dispatched (a copy), or null.
     std::shared_ptr<platform::BaseEventData> eventData;
+
+    // Plays a click sound by its path; set at start-up by whoever owns the
+    // game's audio (the script surface routes it to the scripts' AudioManager).
+    using ClickSoundPlayer = std::function<void(const std::string& path)>;
+    static void SetClickSoundPlayer(ClickSoundPlayer player);
 
     void SetListener(TriggerType type, HostListener listener);
     void SetListener(TriggerType type, ScriptListener listener);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/ui/Slider.h"
-#include "script/binding/ScriptValue.h"
 
+#include <any>
 #include <functional>
 #include <vector>
 
@@ -18,7 +18,8 @@ public:
     UISlider();
     UISlider(const UISlider& other);
 
-    binding::ScriptValue parameter;
+    // The owner's value, opaque to the widget (scripts keep theirs here).
+    std::any parameter;
     void AddListener(Listener listener);
 
 private:

@@ -1,11 +1,11 @@
 #include "script/ScriptFixture.h"
 
-#include "boot/Facade.h"
+#include "framework/Facade.h"
 #include "boot/LuaBehaviour.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventData.h"
-#include "script/binding/Convert.h"
+#include "binder/Convert.h"
 
 namespace quarnel::test {
 namespace {

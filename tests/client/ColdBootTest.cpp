@@ -1,9 +1,9 @@
 // Cold boot end to end: the first scene, the version check, the script update
 // and the start of the scripts, against a real HTTPS server on loopback.
 #include "boot/AppFacade.h"
-#include "boot/Facade.h"
+#include "framework/Facade.h"
 #include "boot/Main.h"
-#include "boot/NotiConst.h"
+#include "framework/NotiConst.h"
 #include "boot/StartUpCommand.h"
 #include "client/BuiltInScene.h"
 #include "client/HostSetup.h"

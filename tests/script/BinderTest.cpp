@@ -1,9 +1,9 @@
 #include "ScriptFixture.h"
 
-#include "boot/Facade.h"
+#include "framework/Facade.h"
 #include "platform/core/Log.h"
-#include "script/binding/ClassBuilder.h"
-#include "script/binding/Surface.h"
+#include "binder/ClassBuilder.h"
+#include "binding/Surface.h"
 
 namespace quarnel::test {
 namespace {

@@ -1,6 +1,6 @@
 #include "ScriptFixture.h"
 
-#include "boot/Facade.h"
+#include "framework/Facade.h"
 #include "platform/core/Log.h"
 #include "script/LuaHelper.h"
 #include "script/Util.h"

@@ -2,7 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "script/CryptUtils.h"
-#include "script/binding/ScriptError.h"
+#include "binder/ScriptError.h"
 
 namespace quarnel::test {
 namespace {

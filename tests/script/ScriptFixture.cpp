@@ -3,7 +3,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Clock.h"
 #include "script/CryptUtils.h"
-#include "script/binding/Surface.h"
+#include "binding/Surface.h"
 
 #include <fstream>
 #include <iterator>

@@ -22,6 +22,10 @@ public:
     // Tests replace the opener to see what would be opened.
     static void SetUrlOpener(std::function<void(const std::string&)> opener);
 
+    // The platform family the game is told it runs on: this build presents
+    // itself as Android, never as an Apple platform.
+    static constexpr bool isApplePlatform = false;
+
     // Asks the frame loop to end after the current frame; safe in a signal handler.
     static void Quit();
     static bool quitRequested();

@@ -1,0 +1,509 @@
+#include "binder/Binder.h"
+
+#include "platform/core/Error.h"
+#include "platform/scene/GameObject.h"
+
+#include <algorithm>
+#include "binder/ScriptError.h"
+#include "binder/StackGuard.h"
+
+#include <cstdio>
+#include <new>
+
+namespace quarnel::binding {
+namespace {
+
+// Registry keys: addresses unique to this library.
+char kBinderKey;
+// Instance metatables carry their ClassInfo under this key.
+char kClassKey;
+
+const ClassInfo* ClassOf(lua_State* L, int upvalue) {
+    return static_cast<const ClassInfo*>(lua_touserdata(L, lua_upvalueindex(upvalue)));
+}
+
+std::string KeyText(lua_State* L, int index) {
+    size_t length = 0;
+    const char* text = lua_tolstring(L, index, &length);
+    return text ? std::string(text, length) : std::string("?");
+}
+
+std::string ArgumentTypes(lua_State* L, int first, int last) {
+    std::string types;
+    for (int i = first; i <= last; ++i) {
+        if (!types.empty()) types += ", ";
+        if (Box* box = Binder::ToBox(L, i)) {
+            types += box->cls->fullName();
+        } else {
+            types += luaL_typename(L, i);
+        }
+    }
+    return types;
+}
+
+int CallOverloads(const OverloadSet& set, lua_State* L) {
+    const int self = set.method ? 1 : 0;
+    const int first = set.method ? 2 : 1;
+    const int last = lua_gettop(L);
+    const int count = last >= first ? last - first + 1 : 0;
+    if (set.overloads.size() == 1) {
+        const Overload& only = *set.overloads.front();
+        if (only.AcceptsCount(count)) return only.Invoke(L, self, first);
+    } else {
+        for (const auto& overload : set.overloads) {
+            if (overload->Accepts(L, first, last)) return overload->Invoke(L, self, first);
+        }
+    }
+    throw platform::ArgumentError("no form takes the arguments (" + ArgumentTypes(L, first, last) + ")");
+}
+
+int InstanceIndex(lua_State* L) {
+    lua_pushvalue(L, 2);
+    lua_rawget(L, lua_upvalueindex(2));
+    if (!lua_isnil(L, -1) || lua_type(L, 2) != LUA_TSTRING) return 1;
+    lua_pop(L, 1);
+    const ClassInfo* info = ClassOf(L, 1);
+    size_t length = 0;
+    const char* key = lua_tolstring(L, 2, &length);
+    auto it = info->allProperties.find(std::string_view(key, length));
+    if (it == info->allProperties.end()) {
+        lua_pushnil(L);
+        return 1;
+    }
+    const PropertyInfo& property = *it->second;
+    const int self = property.isStatic ? 0 : 1;
+    return Binder::Guarded(L, key, [&] { return property.getter->Invoke(L, self, 3); });
+}
+
+int InstanceNewIndex(lua_State* L) {
+    const ClassInfo* info = ClassOf(L, 1);
+    const std::string key = KeyText(L, 2);
+    auto it = info->allProperties.find(key);
+    const std::string where = info->fullName() + "." + key;
+    return Binder::Guarded(L, where.c_str(), [&]() -> int {
+        if (it == info->allProperties.end()) throw platform::ArgumentError("no such property");
+        const PropertyInfo& property = *it->second;
+        if (!property.setter) throw platform::ArgumentError("the property is read-only");
+        property.setter->Invoke(L, property.isStatic ? 0 : 1, 3);
+        return 0;
+    });
+}
+
+int ClassIndex(lua_State* L) {
+    const ClassInfo* info = ClassOf(L, 1);
+    if (lua_type(L, 2) == LUA_TSTRING) {
+        size_t length = 0;
+        const char* key = lua_tolstring(L, 2, &length);
+        auto it = info->allProperties.find(std::string_view(key, length));
+        if (it != info->allProperties.end() && it->second->isStatic) {
+            const PropertyInfo& property = *it->second;
+            return Binder::Guarded(L, key, [&] { return property.getter->Invoke(L, 0, 3); });
+        }
+    }
+    lua_pushnil(L);
+    return 1;
+}
+
+int ClassNewIndex(lua_State* L) {
+    const ClassInfo* info = ClassOf(L, 1);
+    const std::string key = KeyText(L, 2);
+    auto it = info->allProperties.find(key);
+    if (it == info->allProperties.end()) {
+        lua_rawset(L, 1);
+        return 0;
+    }
+    const std::string where = info->fullName() + "." + key;
+    return Binder::Guarded(L, where.c_str(), [&]() -> int {
+        const PropertyInfo& property = *it->second;
+        if (!property.isStatic) throw platform::ArgumentError("an instance property cannot be set on the class");
+        if (!property.setter) throw platform::ArgumentError("the property is read-only");
+        property.setter->Invoke(L, 0, 3);
+        return 0;
+    });
+}
+
+int IntToEnum(lua_State* L) {
+    const ClassInfo* info = ClassOf(L, 1);
+    const std::string where = info->fullName() + ".IntToEnum";
+    return Binder::Guarded(L, where.c_str(), [&]() -> int {
+        if (lua_type(L, 1) != LUA_TNUMBER) throw BadArgument(1, "number expected");
+        const auto n = static_cast<std::int64_t>(lua_tonumber(L, 1));
+        std::string valid;
+        for (const auto& [name, value] : info->enumValues) {
+            if (value == n) {
+                lua_pushnumber(L, static_cast<lua_Number>(value));
+                return 1;
+            }
+            valid += (valid.empty() ? "" : ", ") + name + "=" + std::to_string(value);
+        }
+        throw platform::ArgumentError("invalid value " + std::to_string(n) + "; valid values: " + valid);
+    });
+}
+
+// A callback type turns a script function into a host callback by being
+// handed the function itself; New (or calling the table) checks and returns it.
+int CallbackNew(lua_State* L) {
+    const int index = lua_gettop(L);
+    if (lua_type(L, index) != LUA_TFUNCTION) {
+        const ClassInfo* info = ClassOf(L, 1);
+        lua_pushfstring(L, "%s.New: function expected, got %s", info->fullName().c_str(),
+                        luaL_typename(L, index));
+        return lua_error(L);
+    }
+    lua_pushvalue(L, index);
+    return 1;
+}
+
+int BoxGc(lua_State* L) {
+    if (Box* box = Binder::ToBox(L, 1)) box->~Box();
+    return 0;
+}
+
+int BoxEq(lua_State* L) {
+    Box* a = Binder::ToBox(L, 1);
+    Box* b = Binder::ToBox(L, 2);
+    bool equal = false;
+    if (a && b) {
+        if (a->engine && b->engine) {
+            equal = a->object() == b->object();
+        } else if (!a->engine && !b->engine) {
+            equal = a->raw == b->raw;
+        }
+    }
+    lua_pushboolean(L, equal);
+    return 1;
+}
+
+int BoxToString(lua_State* L) {
+    Box* box = Binder::ToBox(L, 1);
+    if (!box) {
+        lua_pushstring(L, "?");
+    } else if (box->engine) {
+        platform::Object* object = box->object();
+        if (auto* component = dynamic_cast<platform::Component*>(object); component && component->gameObject()) {
+            object = component->gameObject();
+        }
+        if (object) {
+            lua_pushfstring(L, "%s (%s)", object->name().c_str(), box->cls->fullName().c_str());
+        } else {
+            lua_pushstring(L, "null");
+        }
+    } else {
+        lua_pushfstring(L, "%s: %p", box->cls->fullName().c_str(), box->raw);
+    }
+    return 1;
+}
+
+}  // namespace
+
+Binder::Binder(lua_State* L) : life_(std::make_shared<StateLife>()) {
+    life_->L = L;
+    StackGuard guard(L);
+    lua_pushlightuserdata(L, &kBinderKey);
+    lua_pushlightuserdata(L, this);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+
+    lua_getglobal(L, "debug");
+    lua_getfield(L, -1, "traceback");
+    tracebackRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_pop(L, 1);
+
+    lua_newtable(L);
+    lua_newtable(L);
+    lua_pushstring(L, "v");
+    lua_setfield(L, -2, "__mode");
+    lua_setmetatable(L, -2);
+    objectCacheRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
+
+    lua_pushcfunction(L, BoxEq);
+    eqRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_pushcfunction(L, BoxGc);
+    gcRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_pushcfunction(L, BoxToString);
+    tostringRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
+Binder::~Binder() {
+    life_->alive = false;
+    life_->released.clear();
+    lua_State* L = life_->L;
+    lua_pushlightuserdata(L, &kBinderKey);
+    lua_pushnil(L);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+Binder* Binder::Find(lua_State* L) {
+    lua_pushlightuserdata(L, &kBinderKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    auto* binder = static_cast<Binder*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    return binder;
+}
+
+Binder& Binder::Of(lua_State* L) {
+    Binder* binder = Find(L);
+    if (!binder) throw platform::StateError("the Lua state has no binder");
+    return *binder;
+}
+
+ClassInfo& Binder::Add(std::unique_ptr<ClassInfo> info) {
+    ClassInfo& added = *info;
+    if (FindByName(added.fullName())) {
+        throw platform::StateError("script class registered twice: " + added.fullName());
+    }
+    if (added.type != typeid(void)) byType_[added.type] = &added;
+    classes_.push_back(std::move(info));
+    return added;
+}
+
+const ClassInfo* Binder::Find(std::type_index type) const {
+    auto it = byType_.find(type);
+    return it == byType_.end() ? nullptr : it->second;
+}
+
+const ClassInfo* Binder::FindByName(std::string_view fullName) const {
+    for (const auto& info : classes_) {
+        if (info->fullName() == fullName) return info.get();
+    }
+    return nullptr;
+}
+
+void Binder::Publish() {
+    lua_State* L = state();
+    StackGuard guard(L);
+    for (std::size_t i = published_; i < classes_.size(); ++i) {
+        ClassInfo& info = *classes_[i];
+        if (!info.baseName.empty()) info.base = FindByName(info.baseName);
+    }
+    // Bases first, so that derived classes can copy their members.
+    std::vector<ClassInfo*> pending;
+    for (std::size_t i = published_; i < classes_.size(); ++i) pending.push_back(classes_[i].get());
+    while (!pending.empty()) {
+        bool progressed = false;
+        for (auto it = pending.begin(); it != pending.end();) {
+            ClassInfo* info = *it;
+            if (info->base && info->base->classTableRef == LUA_NOREF &&
+                std::find(pending.begin(), pending.end(), info->base) != pending.end()) {
+                ++it;
+                continue;
+            }
+            PublishClass(*info);
+            it = pending.erase(it);
+            progressed = true;
+        }
+        if (!progressed) throw platform::StateError("script class bases form a cycle");
+    }
+    published_ = classes_.size();
+}
+
+void Binder::PushNamespaceSlot(lua_State* L, const std::string& path) {
+    lua_pushvalue(L, LUA_GLOBALSINDEX);
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t dot = path.find('.', start);
+        const std::string segment = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        lua_getfield(L, -1, segment.c_str());
+        if (!lua_istable(L, -1)) {
+            lua_pop(L, 1);
+            lua_newtable(L);
+            lua_pushvalue(L, -1);
+            lua_setfield(L, -3, segment.c_str());
+        }
+        lua_remove(L, -2);
+        if (dot == std::string::npos) return;
+        start = dot + 1;
+    }
+}
+
+void Binder::PushSharedMetamethod(lua_State* L, int ref) { lua_rawgeti(L, LUA_REGISTRYINDEX, ref); }
+
+void Binder::PublishClass(ClassInfo& info) {
+    lua_State* L = state();
+    for (const auto& [name, property] : info.properties) info.allProperties[name] = &property;
+    if (info.base) {
+        for (const auto& [name, property] : info.base->allProperties) info.allProperties.emplace(name, property);
+    }
+
+    PushNamespaceSlot(L, info.fullName());
+    const int table = lua_gettop(L);
+    for (const auto& [name, set] : info.functions) {
+        lua_pushlightuserdata(L, set.get());
+        lua_pushcclosure(L, Dispatch, 1);
+        lua_setfield(L, table, name.c_str());
+    }
+    if (info.base) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, info.base->classTableRef);
+        lua_pushnil(L);
+        while (lua_next(L, -2) != 0) {
+            if (lua_type(L, -1) == LUA_TFUNCTION) {
+                lua_pushvalue(L, -2);
+                lua_rawget(L, table);
+                const bool own = !lua_isnil(L, -1);
+                lua_pop(L, 1);
+                if (!own) {
+                    lua_pushvalue(L, -2);
+                    lua_pushvalue(L, -2);
+                    lua_rawset(L, table);
+                }
+            }
+            lua_pop(L, 1);
+        }
+        lua_pop(L, 1);
+    }
+    for (const auto& [name, value] : info.constants) {
+        std::visit(
+            [L](const auto& v) {
+                using V = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<V, double>) lua_pushnumber(L, v);
+                else if constexpr (std::is_same_v<V, bool>) lua_pushboolean(L, v);
+                else lua_pushlstring(L, v.data(), v.size());
+            },
+            value);
+        lua_setfield(L, table, name.c_str());
+    }
+    for (const auto& [name, value] : info.enumValues) {
+        lua_pushnumber(L, static_cast<lua_Number>(value));
+        lua_setfield(L, table, name.c_str());
+    }
+    if (info.kind == ClassKind::Enumeration) {
+        lua_pushlightuserdata(L, &info);
+        lua_pushcclosure(L, IntToEnum, 1);
+        lua_setfield(L, table, "IntToEnum");
+    }
+
+    lua_newtable(L);
+    lua_pushlightuserdata(L, &info);
+    lua_pushcclosure(L, ClassIndex, 1);
+    lua_setfield(L, -2, "__index");
+    lua_pushlightuserdata(L, &info);
+    lua_pushcclosure(L, ClassNewIndex, 1);
+    lua_setfield(L, -2, "__newindex");
+    if (info.kind == ClassKind::CallbackType) {
+        lua_pushlightuserdata(L, &info);
+        lua_pushcclosure(L, CallbackNew, 1);
+        lua_pushvalue(L, -1);
+        lua_setfield(L, table, "New");
+        lua_setfield(L, -2, "__call");
+    }
+    lua_setmetatable(L, table);
+
+    lua_pushvalue(L, table);
+    info.classTableRef = luaL_ref(L, LUA_REGISTRYINDEX);
+
+    if (info.kind == ClassKind::Class || info.kind == ClassKind::ComponentClass) {
+        lua_newtable(L);
+        lua_pushlightuserdata(L, &kClassKey);
+        lua_pushlightuserdata(L, &info);
+        lua_rawset(L, -3);
+        lua_pushlightuserdata(L, &info);
+        lua_pushvalue(L, table);
+        lua_pushcclosure(L, InstanceIndex, 2);
+        lua_setfield(L, -2, "__index");
+        lua_pushlightuserdata(L, &info);
+        lua_pushcclosure(L, InstanceNewIndex, 1);
+        lua_setfield(L, -2, "__newindex");
+        PushSharedMetamethod(L, eqRef_);
+        lua_setfield(L, -2, "__eq");
+        PushSharedMetamethod(L, gcRef_);
+        lua_setfield(L, -2, "__gc");
+        PushSharedMetamethod(L, tostringRef_);
+        lua_setfield(L, -2, "__tostring");
+        info.instanceMetaRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    }
+    lua_pop(L, 1);
+}
+
+Box* Binder::ToBox(lua_State* L, int index) {
+    void* data = lua_touserdata(L, index);
+    if (!data || lua_islightuserdata(L, index) || !lua_getmetatable(L, index)) return nullptr;
+    lua_pushlightuserdata(L, &kClassKey);
+    lua_rawget(L, -2);
+    const bool ours = lua_islightuserdata(L, -1);
+    lua_pop(L, 2);
+    return ours ? static_cast<Box*>(data) : nullptr;
+}
+
+void* Binder::CastValue(const Box& box, const ClassInfo* target) {
+    void* pointer = box.raw;
+    for (const ClassInfo* c = box.cls; c; c = c->base) {
+        if (c == target) return pointer;
+        if (c->upcast) pointer = c->upcast(pointer);
+    }
+    return nullptr;
+}
+
+void Binder::PushObject(lua_State* L, platform::Object* object, const ClassInfo* staticClass) {
+    if (!object) {
+        lua_pushnil(L);
+        return;
+    }
+    const ClassInfo* cls = Find(typeid(*object));
+    if (!cls || cls->instanceMetaRef == LUA_NOREF) cls = staticClass;
+    if (!cls || cls->instanceMetaRef == LUA_NOREF) {
+        throw platform::StateError("host class is not registered for scripts: " + object->name());
+    }
+    lua_rawgeti(L, LUA_REGISTRYINDEX, objectCacheRef_);
+    lua_pushnumber(L, static_cast<lua_Number>(object->instanceId()));
+    lua_rawget(L, -2);
+    if (Box* cached = ToBox(L, -1); cached && cached->cls == cls) {
+        lua_remove(L, -2);
+        return;
+    }
+    lua_pop(L, 1);
+    void* memory = lua_newuserdata(L, sizeof(Box));
+    Box* box = new (memory) Box();
+    box->cls = cls;
+    box->engine = true;
+    box->handle = object->handle();
+    lua_rawgeti(L, LUA_REGISTRYINDEX, cls->instanceMetaRef);
+    lua_setmetatable(L, -2);
+    lua_pushnumber(L, static_cast<lua_Number>(object->instanceId()));
+    lua_pushvalue(L, -2);
+    lua_rawset(L, -4);
+    lua_remove(L, -2);
+}
+
+void Binder::PushValue(lua_State* L, std::shared_ptr<void> value, void* raw, const ClassInfo* cls) {
+    if (!raw) {
+        lua_pushnil(L);
+        return;
+    }
+    if (!cls || cls->instanceMetaRef == LUA_NOREF) throw platform::StateError("host class is not registered for scripts");
+    void* memory = lua_newuserdata(L, sizeof(Box));
+    Box* box = new (memory) Box();
+    box->cls = cls;
+    box->value = std::move(value);
+    box->raw = raw;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, cls->instanceMetaRef);
+    lua_setmetatable(L, -2);
+}
+
+void Binder::PushTraceback(lua_State* L) const { lua_rawgeti(L, LUA_REGISTRYINDEX, tracebackRef_); }
+
+void Binder::CollectReferences() {
+    lua_State* L = state();
+    for (int ref : life_->released) luaL_unref(L, LUA_REGISTRYINDEX, ref);
+    life_->released.clear();
+}
+
+int Binder::Guarded(lua_State* L, const char* where, const std::function<int()>& body) {
+    bool failed = false;
+    try {
+        return body();
+    } catch (const BadArgument& e) {
+        failed = true;
+        lua_pushfstring(L, "bad argument #%d to '%s' (%s)", e.index(), where, e.what());
+    } catch (const std::exception& e) {
+        failed = true;
+        lua_pushfstring(L, "%s: %s", where, e.what());
+    }
+    // Raised only here, outside the handler, with the host exception gone.
+    return failed ? lua_error(L) : 0;
+}
+
+int Binder::Dispatch(lua_State* L) {
+    const auto* set = static_cast<const OverloadSet*>(lua_touserdata(L, lua_upvalueindex(1)));
+    return Guarded(L, set->qualifiedName.c_str(), [&] { return CallOverloads(*set, L); });
+}
+
+}  // namespace quarnel::binding

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "platform/core/Object.h"
+#include "binder/ClassInfo.h"
+#include "binder/StateLife.h"
+
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace quarnel::binding {
+
+// A host object as the scripts hold it: engine objects by weak handle (a
+// destroyed one resolves to nothing), values by shared ownership.
+struct Box {
+    const ClassInfo* cls = nullptr;
+    bool engine = false;
+    platform::ObjectHandle handle;
+    std::shared_ptr<void> value;
+    void* raw = nullptr;
+
+    platform::Object* object() const { return engine ? platform::Object::Resolve(handle) : nullptr; }
+    bool alive() const { return engine ? object() != nullptr : raw != nullptr; }
+};
+
+// The class registry and object translation of one Lua state. Created with
+// the state, destroyed before it is closed; references taken from the state
+// read as absent from then on.
+class Binder {
+public:
+    explicit Binder(lua_State* L);
+    ~Binder();
+    Binder(const Binder&) = delete;
+    Binder& operator=(const Binder&) = delete;
+
+    static Binder& Of(lua_State* L);
+    static Binder* Find(lua_State* L);
+
+    lua_State* state() const { return life_->L; }
+    const StateLifePtr& life() const { return life_; }
+
+    ClassInfo& Add(std::unique_ptr<ClassInfo> info);
+    const ClassInfo* Find(std::type_index type) const;
+    const ClassInfo* FindByName(std::string_view fullName) const;
+    const std::vector<std::unique_ptr<ClassInfo>>& classes() const { return classes_; }
+    // Builds the script tables of every class added since the last call.
+    void Publish();
+
+    // Host object translation.
+    void PushObject(lua_State* L, platform::Object* object, const ClassInfo* staticClass);
+    void PushValue(lua_State* L, std::shared_ptr<void> value, void* raw, const ClassInfo* cls);
+    // The host box at `index`, or nullptr for any other value.
+    static Box* ToBox(lua_State* L, int index);
+    // The object in `box` seen as `target` (a base or the class itself), or nullptr.
+    static void* CastValue(const Box& box, const ClassInfo* target);
+
+    // Pushes the traceback function used as the message handler of host calls.
+    void PushTraceback(lua_State* L) const;
+    // Frees references released by the host since the last step.
+    void CollectReferences();
+
+    // The one error funnel: runs `body` and turns a host exception into a
+    // script error raised after the exception is gone.
+    static int Guarded(lua_State* L, const char* where, const std::function<int()>& body);
+
+private:
+    void PublishClass(ClassInfo& info);
+    void PushNamespaceSlot(lua_State* L, const std::string& path);
+    void PushSharedMetamethod(lua_State* L, int ref);
+    static int Dispatch(lua_State* L);
+
+    StateLifePtr life_;
+    std::vector<std::unique_ptr<ClassInfo>> classes_;
+    std::unordered_map<std::type_index, const ClassInfo*> byType_;
+    std::size_t published_ = 0;
+    int tracebackRef_ = LUA_NOREF;
+    int objectCacheRef_ = LUA_NOREF;
+    int eqRef_ = LUA_NOREF;
+    int gcRef_ = LUA_NOREF;
+    int tostringRef_ = LUA_NOREF;
+};
+
+}  // namespace quarnel::binding

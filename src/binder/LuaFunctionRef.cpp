@@ -1,0 +1,42 @@
+#include "binder/LuaFunctionRef.h"
+
+#include "platform/core/Error.h"
+#include "binder/Binder.h"
+#include "binder/ScriptError.h"
+
+namespace quarnel::binding {
+
+LuaFunctionRef LuaFunctionRef::FromStack(lua_State* L, int index) {
+    const int type = lua_type(L, index);
+    if (type == LUA_TNIL || type == LUA_TNONE) return {};
+    if (type != LUA_TFUNCTION) {
+        throw platform::ArgumentError(std::string("function expected, got ") + lua_typename(L, type));
+    }
+    return LuaFunctionRef(LuaRef::FromStack(L, index));
+}
+
+std::vector<ScriptValue> ProtectedCall(lua_State* L, int nargs) {
+    const int function = lua_gettop(L) - nargs;
+    Binder::Of(L).PushTraceback(L);
+    lua_insert(L, function);
+    return ProtectedCallWithHandler(L, nargs, function);
+}
+
+std::vector<ScriptValue> ProtectedCallWithHandler(lua_State* L, int nargs, int handler, int kept) {
+    if (lua_pcall(L, nargs, LUA_MULTRET, handler) != 0) {
+        std::string message = lua_isstring(L, -1) ? lua_tostring(L, -1) : "script error (no message)";
+        lua_settop(L, handler - 1);
+        throw ScriptError(message);
+    }
+    std::vector<ScriptValue> results;
+    const int top = lua_gettop(L);
+    const int first = handler + kept + 1;
+    if (top >= first) {
+        results.reserve(static_cast<std::size_t>(top - first + 1));
+        for (int i = first; i <= top; ++i) results.push_back(ScriptValue::FromStack(L, i));
+    }
+    lua_settop(L, handler - 1);
+    return results;
+}
+
+}  // namespace quarnel::binding

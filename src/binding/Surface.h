@@ -1,0 +1,25 @@
+#pragma once
+
+#include "binder/Binder.h"
+
+namespace quarnel::binding {
+
+// Registers every host class the scripts see. Install it on the script host
+// with LuaManager::SetSurfaceRegistrar(&RegisterSurface) (or call
+// InstallSurface()) before the host is initialised.
+void RegisterSurface(Binder& binder);
+void InstallSurface();
+
+// One registration function per wrap file.
+void RegisterPlatformSurface(Binder& binder);
+void RegisterWidgetSurface(Binder& binder);
+void RegisterScriptSurface(Binder& binder);
+void RegisterBootSurface(Binder& binder);
+void RegisterNetSurface(Binder& binder);
+void RegisterSpriteSurface(Binder& binder);
+void RegisterUISurface(Binder& binder);
+void RegisterResourceSurface(Binder& binder);
+void RegisterServicesSurface(Binder& binder);
+void RegisterTweenSurface(Binder& binder);
+
+}  // namespace quarnel::binding

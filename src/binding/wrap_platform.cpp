@@ -1,0 +1,71 @@
+#include "platform/engine/Engine.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
+#include "binder/ClassBuilder.h"
+#include "binding/Surface.h"
+
+namespace quarnel::binding {
+
+using platform::Component;
+using platform::GameObject;
+using platform::RectTransform;
+using platform::Transform;
+using platform::Vector2;
+using platform::Vector3;
+
+void RegisterPlatformSurface(Binder& binder) {
+    Define<GameObject>(binder, ClassKind::Class, "", "GameObject")
+        .Property("name", [](GameObject& g) { return g.name(); }, [](GameObject& g, std::string n) { g.setName(std::move(n)); })
+        .ReadOnly("activeSelf", [](GameObject& g) { return g.activeSelf(); })
+        .ReadOnly("activeInHierarchy", [](GameObject& g) { return g.activeInHierarchy(); })
+        .ReadOnly("transform", [](GameObject& g) { return &g.transform(); })
+        .ReadOnly("parent", [](GameObject& g) { return g.parent(); })
+        .ReadOnly("childCount", [](GameObject& g) { return static_cast<int>(g.children().size()); })
+        .Method("SetActive", [](GameObject& g, bool active) { g.SetActive(active); })
+        .Method("SetParent", [](GameObject& g, GameObject* parent) { g.SetParent(parent); })
+        .Method("GetChild", [](GameObject& g, int index) -> GameObject* {
+            if (index < 0 || index >= static_cast<int>(g.children().size())) return nullptr;
+            return g.children()[static_cast<std::size_t>(index)].get();
+        })
+        .Method("GetComponent", [](GameObject& g, std::string type) { return g.GetComponent(type); })
+        .Method("AddComponent", [](GameObject& g, std::string type) { return g.AddComponent(type); })
+        .Function("Find", [](std::string name) -> GameObject* {
+            platform::Engine* engine = platform::Engine::Current();
+            return engine ? engine->scene().Find(name) : nullptr;
+        })
+        .Function("Destroy", [](GameObject* g) {
+            if (platform::Engine* engine = platform::Engine::Current(); engine && g) engine->Destroy(*g);
+        });
+
+    Define<Component>(binder, ClassKind::ComponentClass, "", "Component")
+        .ReadOnly("gameObject", [](Component& c) { return c.gameObject(); })
+        .ReadOnly("transform", [](Component& c) { return &c.transform(); })
+        .ReadOnly("name", [](Component& c) { return c.gameObject() ? c.gameObject()->name() : c.name(); })
+        .Property("enabled", [](Component& c) { return c.enabled(); }, [](Component& c, bool e) { c.setEnabled(e); });
+
+    Define<Transform>(binder, ClassKind::ComponentClass, "", "Transform")
+        .BaseName("Component")
+        .Field("localPosition", &Transform::localPosition)
+        .Field("localEulerAngles", &Transform::localEulerAngles)
+        .Field("localScale", &Transform::localScale)
+        .ReadOnly("position", [](Transform& t) { return t.position(); })
+        .ReadOnly("parent", [](Transform& t) -> Transform* {
+            GameObject* parent = t.gameObject() ? t.gameObject()->parent() : nullptr;
+            return parent ? &parent->transform() : nullptr;
+        })
+        .Method("Find", [](Transform& t, std::string path) -> Transform* {
+            GameObject* found = t.gameObject() ? t.gameObject()->FindChild(path) : nullptr;
+            return found ? &found->transform() : nullptr;
+        });
+
+    Define<RectTransform>(binder, ClassKind::ComponentClass, "", "RectTransform")
+        .BaseName("Transform")
+        .Field("anchorMin", &RectTransform::anchorMin)
+        .Field("anchorMax", &RectTransform::anchorMax)
+        .Field("pivot", &RectTransform::pivot)
+        .Field("sizeDelta", &RectTransform::sizeDelta)
+        .Field("anchoredPosition", &RectTransform::anchoredPosition);
+}
+
+}  // namespace quarnel::binding

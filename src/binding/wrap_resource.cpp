@@ -1,0 +1,113 @@
+#include "platform/ui/Image.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/Text.h"
+#include "resource/NeritResourceManager.h"
+#include "resource/RMSPackedLoad.h"
+#include "resource/RMSWebLoad.h"
+#include "runtime/Coroutines.h"
+#include "binder/ClassBuilder.h"
+#include "binding/Surface.h"
+#include "ui/UIEvent.h"
+#include "ui/UISlider.h"
+
+namespace quarnel::binding {
+namespace {
+
+using platform::GameObject;
+using R = NeritResourceManager;
+
+// A process-wide value as a static variable scripts read.
+template <class T>
+auto Read(const T& value) {
+    return [&value] { return value; };
+}
+
+// A process-wide value scripts may also assign.
+template <class T>
+auto Write(T& value) {
+    return [&value](T v) { value = std::move(v); };
+}
+
+void RegisterState(Binder& binder) {
+    DefineEnum(binder, "NeritResourceManager", "EState",
+               {{"Normal", 0}, {"Downloading", 5}, {"Downloaded", 6}, {"LoadCheckError", 7}, {"LoadDataError", 8},
+                {"DepressError", 9}, {"SaveDataError", 10}});
+}
+
+void RegisterManager(Binder& binder) {
+    Define<R>(binder, ClassKind::ComponentClass, "", "NeritResourceManager")
+        .BaseName("Component")
+        .StaticReadOnly("instance", []() -> R* { return R::hasInstance() ? &R::instance() : nullptr; })
+        .StaticProperty("state", &R::state, &R::setState)
+        .Function("GetErrorState", &R::GetErrorState)
+        .Function("ShowMessage", [](std::string content, std::function<void()> callback) {
+            R::ShowMessage(content, std::move(callback));
+        })
+        .Function("ClearMemory", [](int waitClear, int waitCallBack, std::function<void()> callback) {
+            R::ClearMemory(waitClear, waitCallBack, std::move(callback));
+        })
+        .Function("Initialize", &R::Initialize)
+        .Function("CheckVersion", &R::CheckVersion)
+        .Function("DownloadApp", &R::DownloadApp)
+        .Function("UpdateLuaScripts", &R::UpdateLuaScripts)
+        // Starts the first-run copy as a task and returns at once.
+        .Function("StartCopyLocalRes", [] { Coroutines::Start(R::StartCopyLocalRes()); })
+        .Function("UpdateDataPacked", &R::UpdateDataPacked)
+        .Function("UpdateImagePack", &R::UpdateImagePack)
+        .Function("CheckPackageSzie", &R::CheckPackageSzie)
+        .Function("CheckResourceSzie", &R::CheckResourceSzie)
+        .Function("LoadAllAssets", &R::LoadAllAssets)
+        .Function("ReadText", &R::ReadText)
+        .Function("WriteText", &R::WriteText)
+        .Function("GetResourcePath", &R::GetResourcePath)
+        .Function("GetBasePackagePath", &R::GetBasePackagePath)
+        .Function("GetPatchDataPath", &R::GetPatchDataPath)
+        .Function("GetResourcePackedPath", &R::GetResourcePackedPath)
+        .Function("GetResourceLocalPath", [](std::string name) { return R::GetResourceLocalPath(name).string(); })
+        .Function("GetResourcePackedLocalPath",
+                  [](std::string name) { return R::GetResourcePackedLocalPath(name).string(); })
+        .Function("GetReadOnlyDataPath", [](std::string name) { return R::GetReadOnlyDataPath(name).string(); })
+        .Property("uiResource", [](R& m) { return m.uiResource.get(); },
+                  [](R& m, GameObject* g) { m.uiResource = g; })
+        .Property("text_Content", [](R& m) { return m.text_Content.get(); },
+                  [](R& m, platform::Text* t) { m.text_Content = t; })
+        .Property("uiLoading", [](R& m) { return m.uiLoading.get(); }, [](R& m, GameObject* g) { m.uiLoading = g; })
+        .Property("logoBG", [](R& m) { return m.logoBG.get(); }, [](R& m, platform::Image* i) { m.logoBG = i; })
+        .Property("logo", [](R& m) { return m.logo.get(); }, [](R& m, platform::RawImage* r) { m.logo = r; })
+        .Property("event_Check", [](R& m) { return m.event_Check.get(); },
+                  [](R& m, UIEvent* e) { m.event_Check = e; })
+        .Property("loadingSlider", [](R& m) { return m.loadingSlider.get(); },
+                  [](R& m, UISlider* s) { m.loadingSlider = s; })
+        .Property("loadingText_Loading", [](R& m) { return m.loadingText_Loading.get(); },
+                  [](R& m, platform::Text* t) { m.loadingText_Loading = t; })
+        .StaticProperty("currentDownloadSize", Read(R::currentDownloadSize), Write(R::currentDownloadSize))
+        .StaticProperty("currentDepressSize", Read(R::currentDepressSize), Write(R::currentDepressSize))
+        .StaticProperty("loaded", Read(R::loaded), Write(R::loaded))
+        .StaticReadOnly("initialized", Read(R::initialized))
+        .StaticReadOnly("resourceVersion", Read(R::resourceVersion))
+        .StaticReadOnly("luaInitialized", Read(R::luaInitialized))
+        .StaticReadOnly("dataPackedCount", Read(R::dataPackedCount))
+        .StaticReadOnly("dataPackedDownloadCount", Read(R::dataPackedDownloadCount))
+        .StaticReadOnly("dataDownloadDone", Read(R::dataDownloadDone))
+        .StaticReadOnly("checkImageDone", Read(R::checkImageDone))
+        .StaticReadOnly("imageDownloadSize", &RMSPackedLoad::downloadedSize)
+        .StaticReadOnly("imageTotalDownloadSize", &RMSPackedLoad::totalDownloadSize)
+        .StaticReadOnly("imageDecompressedCount", &RMSPackedLoad::decompressedCount)
+        .StaticReadOnly("imageTotalDecompressCount", &RMSPackedLoad::totalDecompressCount)
+        .StaticReadOnly("imageDownloadDone", &RMSPackedLoad::downloadDone)
+        .StaticReadOnly("checkPackageDone", Read(R::checkPackageDone))
+        .StaticReadOnly("downloadedSize", &RMSWebLoad::downloadedSize)
+        .StaticReadOnly("totalDownloadSize", &RMSWebLoad::totalDownloadSize)
+        .StaticReadOnly("decompressedCount", &RMSWebLoad::decompressedCount)
+        .StaticReadOnly("totalDecompressCount", &RMSWebLoad::totalDecompressCount)
+        .StaticReadOnly("downloadDone", &R::downloadDone);
+}
+
+}  // namespace
+
+void RegisterResourceSurface(Binder& binder) {
+    RegisterState(binder);
+    RegisterManager(binder);
+}
+
+}  // namespace quarnel::binding

@@ -1,0 +1,52 @@
+#include "platform/render/Texture2D.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "binder/ClassBuilder.h"
+#include "binding/Surface.h"
+
+namespace quarnel::binding {
+
+using platform::Color;
+using platform::Graphic;
+using platform::Image;
+using platform::RawImage;
+using platform::Slider;
+using platform::Text;
+
+// The engine's drawn widgets and the slider, with what scripts need to
+// restyle a screen: the colour, the text, the picture's size, the value. Showing and hiding go through
+// `enabled` and `gameObject` of Component.
+void RegisterWidgetSurface(Binder& binder) {
+    Define<Graphic>(binder, ClassKind::ComponentClass, "", "Graphic")
+        .BaseName("Component")
+        .Property("color", [](Graphic& g) { return g.color(); }, [](Graphic& g, Color c) { g.setColor(c); })
+        .Field("raycastTarget", &Graphic::raycastTarget);
+
+    Define<Text>(binder, ClassKind::ComponentClass, "", "Text")
+        .BaseName("Graphic")
+        .Property("text", [](Text& t) { return t.text(); }, [](Text& t, std::string text) { t.setText(std::move(text)); })
+        .Property("fontSize", [](Text& t) { return t.fontSize(); }, [](Text& t, int size) { t.setFontSize(size); });
+
+    Define<Image>(binder, ClassKind::ComponentClass, "", "Image")
+        .BaseName("Graphic")
+        .Method("SetNativeSize", &Image::SetNativeSize);
+
+    Define<RawImage>(binder, ClassKind::ComponentClass, "", "RawImage")
+        .BaseName("Graphic")
+        .ReadOnly("texture", [](RawImage& r) { return r.texture().get(); })
+        .Property("uvRect", [](RawImage& r) { return r.uvRect(); }, [](RawImage& r, platform::Rect uv) { r.setUvRect(uv); })
+        .Method("SetNativeSize", &RawImage::SetNativeSize);
+
+    // Scripts see no selectable layer in between: the slider is a component
+    // with its value range.
+    Define<Slider>(binder, ClassKind::ComponentClass, "", "Slider")
+        .BaseName("Component")
+        .Property("value", [](Slider& s) { return s.value(); }, [](Slider& s, float v) { s.setValue(v); })
+        .ReadOnly("minValue", [](Slider& s) { return s.minValue(); })
+        .ReadOnly("maxValue", [](Slider& s) { return s.maxValue(); });
+}
+
+}  // namespace quarnel::binding

@@ -1,0 +1,51 @@
+#include "script/ScriptFixture.h"
+
+#include "framework/ObjectPoolManager.h"
+#include "binder/Convert.h"
+
+namespace quarnel::test {
+namespace {
+
+// The pool manager and a template object, as the globals `pools` and `template`.
+class BootSurfaceTest : public ScriptFixture {
+protected:
+    void SetUp() override {
+        ScriptFixture::SetUp();
+        host->Initialize();
+        lua_State* L = host->state()->L();
+        binding::Push(L, managers->AddComponent<ObjectPoolManager>());
+        lua_setglobal(L, "pools");
+        binding::Push(L, &engine->scene().CreateObject("Template"));
+        lua_setglobal(L, "template");
+    }
+};
+
+TEST_F(BootSurfaceTest, PoolsAreRealObjectsForScripts) {
+    Run("pool = pools:CreatePool('Coin', template)");
+    EXPECT_EQ(Eval("pool.poolName"), "Coin");
+    EXPECT_EQ(Eval("pools:GetPool('Coin').poolName"), "Coin");
+    EXPECT_EQ(Eval("pools:GetPool('Gem')"), "nil");
+    Run("a = pool:NextAvailableObject(); assert(a.name == 'Coin' and a.activeSelf)");
+    Run("pool:ReturnObjectToPool(a); assert(a.name == 'Coin_Pool_1' and not a.activeSelf)");
+    Run("assert(pools:Get('Coin') == a, 'the manager hands out what the pool took back')");
+    EXPECT_NE(Eval("select(2, pcall(pools.CreatePool, pools, 'Gem', nil))").find("template object expected"),
+              std::string::npos);
+    EXPECT_NE(Eval("select(2, pcall(pool.ReturnObjectToPool, pool, nil))").find("pooled object expected"),
+              std::string::npos);
+    EXPECT_EQ(Eval("pcall(function() return Quarnel.ObjectPool.New() end)"), "false") << "pools come from the manager only";
+}
+
+TEST_F(BootSurfaceTest, AKeptPoolOutlivesItsDestructionSafely) {
+    Run("replaced = pools:CreatePool('Coin', template)");
+    Run("pool = pools:CreatePool('Coin', template)");
+    EXPECT_EQ(Eval("replaced:NextAvailableObject().name"), "Coin") << "a replaced pool still works for its holder";
+    Run("pool:ReturnObjectToPool(pool:NextAvailableObject())");
+    Run("pools:DestroyPool('Coin')");
+    engine->Step(0.016f);
+    EXPECT_EQ(Eval("pools:GetPool('Coin')"), "nil");
+    EXPECT_EQ(Eval("pool:NextAvailableObject()"), "nil") << "template and stacked objects are gone";
+    Run("pool:Destroy()");
+}
+
+}  // namespace
+}  // namespace quarnel::test

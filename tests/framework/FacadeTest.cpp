@@ -1,0 +1,87 @@
+#include "boot/AppFacade.h"
+#include "framework/Controller.h"
+#include "boot/GameManager.h"
+#include "framework/ObjectPoolManager.h"
+#include "net/NetworkManager.h"
+#include "platform/config/AppConfig.h"
+#include "platform/core/Log.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/Screen.h"
+#include "script/LuaManager.h"
+
+#include <gtest/gtest.h>
+
+namespace quarnel {
+namespace {
+
+struct RecordingView : IView {
+    std::vector<std::string> seen;
+    void OnMessage(const Message& message) override { seen.push_back(message.Name()); }
+};
+
+int commandRuns = 0;
+struct CountingCommand : ControllerCommand {
+    void Execute(const Message&) override { ++commandRuns; }
+};
+
+TEST(Facade, StartUpCreatesTheManagersOnce) {
+    platform::AppConfig::SetCurrent(platform::AppConfig::FromText(
+        R"({"script_key":"0123456789abcdef","script_iv":"fedcba9876543210","socket_xor":7})"));
+    platform::Engine engine;
+    platform::GameObject& managers = engine.scene().CreateObject("GameManager");
+    platform::Application::SetTargetFrameRate(0);
+    platform::Screen::SetSleepTimeout(platform::Screen::SleepTimeout::SystemSetting);
+    AppFacade::Instance().StartUp();
+    AppFacade::Instance().StartUp();
+    EXPECT_EQ(platform::Application::pacedFrameRate(), 30) << "the game manager sets the game's frame rate";
+    EXPECT_EQ(platform::Screen::sleepTimeout(), platform::Screen::SleepTimeout::NeverSleep);
+    EXPECT_NE(Facade::GetManager<LuaManager>("LuaManager"), nullptr);
+    EXPECT_NE(Facade::GetManager<net::NetworkManager>("NetworkManager"), nullptr);
+    EXPECT_NE(Facade::GetManager<ObjectPoolManager>("ObjectPoolManager"), nullptr);
+    EXPECT_NE(Facade::GetManager<GameManager>("GameManager"), nullptr);
+    EXPECT_EQ(Facade::GetManagerObject("SoundManager"), nullptr);
+    EXPECT_EQ(managers.GetComponents<LuaManager>().size(), 1u);
+    EXPECT_TRUE(AppFacade::Instance().HasCommand("DispatchMessage"));
+    EXPECT_FALSE(AppFacade::Instance().HasCommand("StartUp"));
+    EXPECT_TRUE(managers.dontDestroyOnLoad());
+
+    // An existing name returns the manager and adds nothing.
+    EXPECT_EQ(Facade::AddManager<LuaManager>("LuaManager"), Facade::GetManager<LuaManager>("LuaManager"));
+    EXPECT_EQ(managers.GetComponents<LuaManager>().size(), 1u);
+
+    platform::LogCapture log;
+    Facade::RemoveManager("GameManager");
+    engine.Step(0.016f);
+    EXPECT_EQ(Facade::GetManagerObject("GameManager"), nullptr);
+    EXPECT_TRUE(log.Contains("~GameManager was destroyed"));
+}
+
+TEST(Facade, NoGameManagerObjectIsAClearError) {
+    platform::Engine engine;
+    EXPECT_THROW(Facade::AddManager<ObjectPoolManager>("ObjectPoolManager"), platform::StateError);
+}
+
+TEST(Controller, CommandsFirstThenViewsInOrder) {
+    Controller& controller = Controller::Instance();
+    RecordingView first, second;
+    controller.RegisterViewCommand(&first, {"Ping", "Ping", "Pong"});
+    controller.RegisterViewCommand(&second, {"Ping"});
+    controller.ExecuteCommand(Message("Ping"));
+    EXPECT_EQ(first.seen, std::vector<std::string>{"Ping"});
+    EXPECT_EQ(second.seen.size(), 1u);
+    controller.RegisterCommand<CountingCommand>("Ping");
+    controller.ExecuteCommand(Message("Ping"));
+    EXPECT_EQ(commandRuns, 1);
+    EXPECT_EQ(first.seen.size(), 1u);
+    controller.RemoveCommand("Ping");
+    controller.RemoveViewCommand(&first, {"Ping", "Pong"});
+    controller.RemoveViewCommand(&second, {"Ping"});
+    controller.ExecuteCommand(Message("Ping"));
+    EXPECT_EQ(first.seen.size(), 1u);
+    EXPECT_EQ(Message("N", std::string("b")).ToString(), "Notification Name: N\nBody:b\nType:null");
+    EXPECT_EQ(Message("N").ToString(), "Notification Name: N\nBody:null\nType:null");
+}
+
+}  // namespace
+}  // namespace quarnel
