@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/core/Object.h"
 #include "binder/ClassInfo.h"
 #include "binder/StateLife.h"
+#include "platform/core/Object.h"
 
 #include <functional>
 #include <memory>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/core/Error.h"
-#include "platform/core/Math.h"
-#include "platform/core/Object.h"
 #include "binder/Binder.h"
 #include "binder/LuaFunctionRef.h"
 #include "binder/ScriptError.h"
 #include "binder/ScriptValue.h"
+#include "platform/core/Error.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "binder/LuaFunctionRef.h"
 
-#include "platform/core/Error.h"
 #include "binder/Binder.h"
 #include "binder/ScriptError.h"
+#include "platform/core/Error.h"
 
 namespace quarnel::binding {
 

@@ -1,9 +1,9 @@
 #include "binding/ScriptMethod.h"
 
+#include "binder/LuaFunctionRef.h"
 #include "framework/Facade.h"
 #include "script/LuaManager.h"
 #include "script/LuaState.h"
-#include "binder/LuaFunctionRef.h"
 
 namespace quarnel::binding {
 

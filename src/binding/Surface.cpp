@@ -1,6 +1,9 @@
 #include "binding/Surface.h"
 
+#include "resource/MemoryRelease.h"
 #include "script/LuaManager.h"
+#include "script/Util.h"
+#include "ui/UILuaEvent.h"
 
 namespace quarnel::binding {
 
@@ -17,6 +20,12 @@ void RegisterSurface(Binder& binder) {
     RegisterTweenSurface(binder);
 }
 
-void InstallSurface() { LuaManager::SetSurfaceRegistrar(&RegisterSurface); }
+void InstallSurface() {
+    LuaManager::SetSurfaceRegistrar(&RegisterSurface);
+    // The subsystems below the script host reach it only through these.
+    MemoryRelease::Set(&Util::ClearMemory);
+    UILuaEvent::SetClickSoundPlayer(
+        [](const std::string& path) { Util::CallMethod("AudioManager", "PlayOnce", path, 0); });
+}
 
 }  // namespace quarnel::binding

@@ -6,7 +6,8 @@ namespace quarnel::binding {
 
 // Registers every host class the scripts see. Install it on the script host
 // with LuaManager::SetSurfaceRegistrar(&RegisterSurface) (or call
-// InstallSurface()) before the host is initialised.
+// InstallSurface(), which also connects the subsystems' script hooks: the
+// store's memory release and the click sound) before the host is initialised.
 void RegisterSurface(Binder& binder);
 void InstallSurface();
 

@@ -1,9 +1,9 @@
-#include "framework/Base.h"
-#include "boot/GameManager.h"
-#include "boot/LuaBehaviour.h"
-#include "framework/ObjectPoolManager.h"
 #include "binder/ClassBuilder.h"
 #include "binding/Surface.h"
+#include "boot/GameManager.h"
+#include "boot/LuaBehaviour.h"
+#include "framework/Base.h"
+#include "framework/ObjectPoolManager.h"
 
 namespace quarnel::binding {
 

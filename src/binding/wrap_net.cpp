@@ -1,8 +1,8 @@
-#include "net/DataBuffer.h"
-#include "net/NetworkManager.h"
 #include "binder/ClassBuilder.h"
 #include "binding/ScriptMethod.h"
 #include "binding/Surface.h"
+#include "net/DataBuffer.h"
+#include "net/NetworkManager.h"
 
 #include <charconv>
 

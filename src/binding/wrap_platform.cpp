@@ -1,9 +1,9 @@
+#include "binder/ClassBuilder.h"
+#include "binding/Surface.h"
 #include "platform/engine/Engine.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
-#include "binder/ClassBuilder.h"
-#include "binding/Surface.h"
 
 namespace quarnel::binding {
 

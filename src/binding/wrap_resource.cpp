@@ -1,3 +1,5 @@
+#include "binder/ClassBuilder.h"
+#include "binding/Surface.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/Text.h"
@@ -5,8 +7,6 @@
 #include "resource/RMSPackedLoad.h"
 #include "resource/RMSWebLoad.h"
 #include "runtime/Coroutines.h"
-#include "binder/ClassBuilder.h"
-#include "binding/Surface.h"
 #include "ui/UIEvent.h"
 #include "ui/UISlider.h"
 

@@ -1,3 +1,6 @@
+#include "binder/ClassBuilder.h"
+#include "binding/ScriptMethod.h"
+#include "binding/Surface.h"
 #include "framework/Facade.h"
 #include "net/TextEncoding.h"
 #include "platform/engine/Engine.h"
@@ -6,9 +9,6 @@
 #include "script/LuaHelper.h"
 #include "script/LuaManager.h"
 #include "script/Util.h"
-#include "binder/ClassBuilder.h"
-#include "binding/ScriptMethod.h"
-#include "binding/Surface.h"
 
 namespace quarnel::binding {
 namespace {

@@ -1,8 +1,8 @@
+#include "binder/ClassBuilder.h"
+#include "binding/Surface.h"
 #include "platform/scene/Transform.h"
 #include "platform/tween/Sequence.h"
 #include "runtime/TweenPack.h"
-#include "binder/ClassBuilder.h"
-#include "binding/Surface.h"
 
 namespace quarnel::binding {
 namespace {

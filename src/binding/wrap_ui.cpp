@@ -1,6 +1,6 @@
-#include "platform/ui/EventData.h"
 #include "binder/ClassBuilder.h"
 #include "binding/Surface.h"
+#include "platform/ui/EventData.h"
 #include "ui/TriggerType.h"
 #include "ui/UIAnimationEvent.h"
 #include "ui/UIEvent.h"
@@ -27,6 +27,17 @@ TriggerType CheckTrigger(TriggerType type) {
         throw platform::ArgumentError("no such TriggerType " + std::to_string(value));
     }
     return type;
+}
+
+// A widget's parameter is opaque to the widget; scripts keep a script value in it.
+template <class W>
+ScriptValue ParameterOf(W& widget) {
+    const auto* value = std::any_cast<ScriptValue>(&widget.parameter);
+    return value ? *value : ScriptValue{};
+}
+template <class W>
+void SetParameter(W& widget, ScriptValue value) {
+    widget.parameter = std::move(value);
 }
 
 // A script listener: the same function given twice is one listener.
@@ -107,7 +118,7 @@ void RegisterLuaEvent(Binder& binder) {
         .Method("EndScale", &E::EndScale)
         .Field("clickAudioPath", &E::clickAudioPath)
         .Field("clickScale", &E::clickScale)
-        .Field("parameter", &E::parameter)
+        .Property("parameter", [](E& w) { return ParameterOf(w); }, [](E& w, ScriptValue v) { SetParameter(w, std::move(v)); })
         .ReadOnly("eventData", [](E& e, lua_State* L) { return EventDataOf(L, e.eventData); })
         .StaticProperty("latestEventTime", [] { return E::latestEventTime; },
                         [](float time) { E::latestEventTime = time; });
@@ -153,7 +164,7 @@ void RegisterAnimationEvent(Binder& binder) {
             e.SetAnimateCallBck([function](UIAnimationEvent& self) { function.Call(&self); });
         })
         .Method("AnimateCallLua", &UIAnimationEvent::AnimateCallLua)
-        .Field("parameter", &UIAnimationEvent::parameter);
+        .Property("parameter", [](UIAnimationEvent& w) { return ParameterOf(w); }, [](UIAnimationEvent& w, ScriptValue v) { SetParameter(w, std::move(v)); });
 }
 
 void RegisterSlider(Binder& binder) {
@@ -163,7 +174,7 @@ void RegisterSlider(Binder& binder) {
             if (!function) throw platform::ArgumentError("listener function expected");
             s.AddListener([function](UISlider& self) { function.Call(&self); });
         })
-        .Field("parameter", &UISlider::parameter)
+        .Property("parameter", [](UISlider& w) { return ParameterOf(w); }, [](UISlider& w, ScriptValue v) { SetParameter(w, std::move(v)); })
         .Property("value", [](UISlider& s) { return s.value(); }, [](UISlider& s, float v) { s.setValue(v); });
 }
 

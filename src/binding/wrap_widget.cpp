@@ -1,11 +1,11 @@
+#include "binder/ClassBuilder.h"
+#include "binding/Surface.h"
 #include "platform/render/Texture2D.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
-#include "binder/ClassBuilder.h"
-#include "binding/Surface.h"
 
 namespace quarnel::binding {
 

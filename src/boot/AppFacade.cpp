@@ -1,7 +1,7 @@
 #include "boot/AppFacade.h"
 
-#include "framework/NotiConst.h"
 #include "boot/StartUpCommand.h"
+#include "framework/NotiConst.h"
 
 namespace quarnel {
 

@@ -1,8 +1,8 @@
 #include "boot/LuaBehaviour.h"
 
+#include "binder/Convert.h"
 #include "platform/ui/Button.h"
 #include "script/Util.h"
-#include "binder/Convert.h"
 
 namespace quarnel {
 

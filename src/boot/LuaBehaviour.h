@@ -1,8 +1,8 @@
 #pragma once
 
+#include "binder/LuaFunctionRef.h"
 #include "framework/Base.h"
 #include "platform/core/Ref.h"
-#include "binder/LuaFunctionRef.h"
 
 #include <map>
 #include <cstdint>

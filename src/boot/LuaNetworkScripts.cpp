@@ -1,10 +1,10 @@
 #include "boot/LuaNetworkScripts.h"
 
+#include "binder/Convert.h"
 #include "framework/Facade.h"
 #include "script/LuaManager.h"
 #include "script/LuaState.h"
 #include "script/Util.h"
-#include "binder/Convert.h"
 
 namespace quarnel {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "net/NetworkScripts.h"
 #include "binder/LuaFunctionRef.h"
+#include "net/NetworkScripts.h"
 
 namespace quarnel {
 

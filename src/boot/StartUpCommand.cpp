@@ -4,9 +4,9 @@
 #include "boot/GameManager.h"
 #include "boot/LuaNetworkScripts.h"
 #include "boot/PlatformReachability.h"
+#include "boot/SocketCommand.h"
 #include "framework/NotiConst.h"
 #include "framework/ObjectPoolManager.h"
-#include "boot/SocketCommand.h"
 #include "net/NetworkManager.h"
 #include "script/LuaManager.h"
 

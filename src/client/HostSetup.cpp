@@ -1,5 +1,6 @@
 #include "HostSetup.h"
 
+#include "binding/Surface.h"
 #include "boot/Main.h"
 #include "net/SocketSettings.h"
 #include "platform/config/AppConfig.h"
@@ -12,7 +13,6 @@
 #include "script/AppConst.h"
 #include "script/CryptUtils.h"
 #include "script/Util.h"
-#include "binding/Surface.h"
 #include "ui/UIComponents.h"
 
 namespace quarnel::app {

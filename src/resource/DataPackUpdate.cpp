@@ -1,12 +1,12 @@
+#include "platform/core/Log.h"
 #include "platform/engine/Time.h"
 #include "resource/LoggedRequest.h"
+#include "resource/MemoryRelease.h"
 #include "resource/NeritResourceManager.h"
 #include "resource/StoreStep.h"
 #include "resource/StoredFile.h"
 #include "resource/TextListRecord.h"
 #include "runtime/Coroutines.h"
-#include "platform/core/Log.h"
-#include "resource/MemoryRelease.h"
 
 namespace quarnel {
 namespace {

@@ -1,8 +1,8 @@
 #include "resource/DownloadPumpProgress.h"
 
+#include "platform/core/Log.h"
 #include "resource/NeritResourceManager.h"
 #include "resource/WrappingSum.h"
-#include "platform/core/Log.h"
 
 #include <algorithm>
 

@@ -2,13 +2,13 @@
 
 #include "pack/CompressManager.h"
 #include "platform/core/Error.h"
+#include "platform/core/Log.h"
 #include "platform/web/FileAddress.h"
 #include "platform/web/WebRequest.h"
 #include "resource/BackgroundFileWriter.h"
 #include "resource/BundleContainer.h"
 #include "resource/TextListRecord.h"
 #include "runtime/Coroutines.h"
-#include "platform/core/Log.h"
 
 #include <array>
 #include <optional>

@@ -1,3 +1,4 @@
+#include "platform/core/Log.h"
 #include "resource/ImagePackRecord.h"
 #include "resource/LoggedRequest.h"
 #include "resource/NeritResourceManager.h"
@@ -5,7 +6,6 @@
 #include "resource/StoreStep.h"
 #include "resource/TextListRecord.h"
 #include "runtime/Coroutines.h"
-#include "platform/core/Log.h"
 
 #include <charconv>
 

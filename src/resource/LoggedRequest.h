@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/web/WebRequest.h"
 #include "platform/core/Log.h"
+#include "platform/web/WebRequest.h"
 
 #include <memory>
 #include <string>

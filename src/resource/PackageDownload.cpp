@@ -1,15 +1,15 @@
 #include "resource/NeritResourceManager.h"
 
 #include "platform/core/Error.h"
+#include "platform/core/Log.h"
 #include "resource/LoggedRequest.h"
+#include "resource/MemoryRelease.h"
 #include "resource/RMSData.h"
 #include "resource/RMSWebLoad.h"
 #include "resource/StoredFile.h"
 #include "resource/TextListRecord.h"
 #include "resource/WrappingSum.h"
 #include "runtime/Coroutines.h"
-#include "platform/core/Log.h"
-#include "resource/MemoryRelease.h"
 
 namespace quarnel {
 namespace {

@@ -1,13 +1,13 @@
 #include "resource/RMSPackedLoad.h"
 
 #include "pack/CompressManager.h"
+#include "platform/core/Log.h"
 #include "resource/ExtensionUtil.h"
 #include "resource/ImagePackRecord.h"
+#include "resource/MemoryRelease.h"
 #include "resource/NeritResourceManager.h"
 #include "resource/StoredFile.h"
 #include "runtime/Coroutines.h"
-#include "platform/core/Log.h"
-#include "resource/MemoryRelease.h"
 
 #include <algorithm>
 #include <system_error>

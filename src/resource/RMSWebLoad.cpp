@@ -2,10 +2,10 @@
 
 #include "pack/CompressManager.h"
 #include "platform/core/Error.h"
+#include "platform/core/Log.h"
 #include "resource/NeritResourceManager.h"
 #include "resource/StoredFile.h"
 #include "runtime/Coroutines.h"
-#include "platform/core/Log.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,15 +1,15 @@
 #include "resource/NeritResourceManager.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Log.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/Text.h"
-#include "runtime/Coroutines.h"
-#include "platform/core/Log.h"
 #include "resource/MemoryRelease.h"
+#include "runtime/Coroutines.h"
 #include "ui/UIEvent.h"
 #include "ui/UISlider.h"
 

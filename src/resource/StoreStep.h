@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/core/Log.h"
 #include "resource/NeritResourceManager.h"
 #include "resource/StoredFile.h"
 #include "resource/TextListRecord.h"
-#include "platform/core/Log.h"
 
 #include <exception>
 #include <filesystem>

@@ -1,13 +1,13 @@
 #include "resource/NeritResourceManager.h"
 
 #include "platform/core/Error.h"
+#include "platform/core/Log.h"
 #include "platform/engine/Application.h"
 #include "platform/web/FileAddress.h"
 #include "platform/web/Reachability.h"
 #include "platform/web/WebRequest.h"
 #include "resource/StoredFile.h"
 #include "resource/TextListRecord.h"
-#include "platform/core/Log.h"
 #include "ui/UIEvent.h"
 
 #include <nlohmann/json.hpp>

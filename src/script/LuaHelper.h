@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/core/Math.h"
+#include "platform/engine/Application.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
-#include "platform/engine/Application.h"
 #include "script/TimeSpan.h"
 
 #include <cstdint>

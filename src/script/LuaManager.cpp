@@ -1,5 +1,6 @@
 #include "script/LuaManager.h"
 
+#include "binder/StackGuard.h"
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Application.h"
@@ -7,7 +8,6 @@
 #include "script/AppConst.h"
 #include "script/NativeLibraries.h"
 #include "script/Util.h"
-#include "binder/StackGuard.h"
 
 namespace quarnel {
 namespace {

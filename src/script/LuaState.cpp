@@ -1,11 +1,11 @@
 #include "script/LuaState.h"
 
+#include "binder/ScriptError.h"
+#include "binder/StackGuard.h"
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
 #include "script/LuaFileUtils.h"
 #include "script/LuaWaits.h"
-#include "binder/ScriptError.h"
-#include "binder/StackGuard.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "script/LuaWaits.h"
 
+#include "binder/Binder.h"
 #include "platform/core/Log.h"
 #include "runtime/Coroutines.h"
-#include "binder/Binder.h"
 
 namespace quarnel {
 namespace {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/engine/Routine.h"
-#include "runtime/CoroutineInfo.h"
 #include "binder/Lua.h"
 #include "binder/LuaRef.h"
+#include "platform/engine/Routine.h"
+#include "runtime/CoroutineInfo.h"
 
 #include <map>
 #include <memory>

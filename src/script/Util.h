@@ -1,8 +1,8 @@
 #pragma once
 
+#include "binder/ScriptValue.h"
 #include "platform/scene/GameObject.h"
 #include "script/LuaManager.h"
-#include "binder/ScriptValue.h"
 
 #include <cstdint>
 #include <functional>

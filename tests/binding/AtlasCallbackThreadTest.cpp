@@ -1,7 +1,7 @@
 #include "script/ScriptFixture.h"
 
-#include "platform/render/Texture2D.h"
 #include "binder/Convert.h"
+#include "platform/render/Texture2D.h"
 #include "sprite/AtlasRequest.h"
 #include "sprite/JmpAtlasMaker.h"
 

@@ -1,7 +1,7 @@
 #include "script/ScriptFixture.h"
 
-#include "framework/ObjectPoolManager.h"
 #include "binder/Convert.h"
+#include "framework/ObjectPoolManager.h"
 
 namespace quarnel::test {
 namespace {

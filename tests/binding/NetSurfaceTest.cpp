@@ -1,8 +1,8 @@
 #include "script/ScriptFixture.h"
 
+#include "boot/SocketCommand.h"
 #include "framework/Facade.h"
 #include "framework/Message.h"
-#include "boot/SocketCommand.h"
 #include "net/DataBuffer.h"
 #include "net/NetworkEventQueue.h"
 #include "net/NetworkManager.h"

@@ -1,9 +1,9 @@
 #include "script/ScriptFixture.h"
 
+#include "binder/Convert.h"
 #include "platform/render/Texture2D.h"
 #include "platform/scene/Transform.h"
 #include "platform/ui/RawImage.h"
-#include "binder/Convert.h"
 
 #include <chrono>
 #include <thread>

@@ -1,8 +1,8 @@
 #include "script/ScriptFixture.h"
 
+#include "binder/Convert.h"
 #include "platform/scene/Transform.h"
 #include "platform/tween/TweenManager.h"
-#include "binder/Convert.h"
 
 namespace quarnel::test {
 namespace {

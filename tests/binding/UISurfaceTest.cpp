@@ -1,10 +1,10 @@
 #include "script/ScriptFixture.h"
 
+#include "binder/Convert.h"
 #include "framework/Facade.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/EventData.h"
-#include "binder/Convert.h"
 #include "ui/UIEvent.h"
 
 namespace quarnel::test {

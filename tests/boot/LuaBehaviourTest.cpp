@@ -1,11 +1,11 @@
 #include "script/ScriptFixture.h"
 
-#include "framework/Facade.h"
+#include "binder/Convert.h"
 #include "boot/LuaBehaviour.h"
+#include "framework/Facade.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventData.h"
-#include "binder/Convert.h"
 
 namespace quarnel::test {
 namespace {

@@ -1,13 +1,13 @@
 // Cold boot end to end: the first scene, the version check, the script update
 // and the start of the scripts, against a real HTTPS server on loopback.
 #include "boot/AppFacade.h"
-#include "framework/Facade.h"
 #include "boot/Main.h"
-#include "framework/NotiConst.h"
 #include "boot/StartUpCommand.h"
 #include "client/BuiltInScene.h"
 #include "client/HostSetup.h"
 #include "devserver/StaticFileServer.h"
+#include "framework/Facade.h"
+#include "framework/NotiConst.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"

@@ -1,6 +1,6 @@
 #include "boot/AppFacade.h"
-#include "framework/Controller.h"
 #include "boot/GameManager.h"
+#include "framework/Controller.h"
 #include "framework/ObjectPoolManager.h"
 #include "net/NetworkManager.h"
 #include "platform/config/AppConfig.h"

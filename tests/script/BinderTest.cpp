@@ -1,9 +1,9 @@
 #include "ScriptFixture.h"
 
-#include "framework/Facade.h"
-#include "platform/core/Log.h"
 #include "binder/ClassBuilder.h"
 #include "binding/Surface.h"
+#include "framework/Facade.h"
+#include "platform/core/Log.h"
 
 namespace quarnel::test {
 namespace {

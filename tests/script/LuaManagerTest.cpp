@@ -1,8 +1,8 @@
 #include "ScriptFixture.h"
 
+#include "binder/ScriptError.h"
 #include "platform/core/Log.h"
 #include "script/CryptUtils.h"
-#include "binder/ScriptError.h"
 
 namespace quarnel::test {
 namespace {

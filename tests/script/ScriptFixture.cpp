@@ -1,9 +1,9 @@
 #include "ScriptFixture.h"
 
+#include "binding/Surface.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Clock.h"
 #include "script/CryptUtils.h"
-#include "binding/Surface.h"
 
 #include <fstream>
 #include <iterator>
