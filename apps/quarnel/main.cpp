@@ -76,34 +76,19 @@ void QuitOnTerminationSignals() {
     sigaction(SIGTERM, &action, nullptr);
 }
 
-int Run(const Options& options) {
-    fs::create_directories(options.dataDir);
-    platform::Application::Configure(options.readonlyDir, options.dataDir);
-    platform::Log::OpenFile(options.logFile.empty() ? options.dataDir / "quarnel.log" : options.logFile);
-    try {
-        app::SetUpHost(options.readonlyDir);
-    } catch (const std::exception& e) {
-        std::cerr << "quarnel: " << e.what() << "\n";
-        return kExitBadStart;
-    }
-
-    platform::Engine engine;
+// The read-only data's scene when there is one, else the built-in first
+// scene. Returns the scene's name for the log; throws what the load throws.
+std::string LoadFirstScene(platform::Engine& engine, const Options& options) {
     fs::path sceneFile = options.readonlyDir / "scenes" / "Main.scene.json";
-    std::string sceneName;
-    if (fs::exists(sceneFile)) {
-        try {
-            engine.LoadScene(sceneFile);
-        } catch (const std::exception& e) {
-            std::cerr << "quarnel: " << e.what() << "\n";
-            return kExitBadStart;
-        }
-        sceneName = sceneFile.string();
-    } else {
+    if (!fs::exists(sceneFile)) {
         app::BuildBuiltInScene(engine.scene());
-        sceneName = "built-in first scene";
+        return "built-in first scene";
     }
-    platform::Log::Info("Scene loaded: " + sceneName);
+    engine.LoadScene(sceneFile);
+    return sceneFile.string();
+}
 
+std::unique_ptr<platform::Presenter> MakePresenter(platform::Engine& engine, const Options& options) {
     std::unique_ptr<platform::Presenter> presenter;
     if (options.window) {
         presenter = platform::Presenter::CreateWindow(kPresenterWidth, kPresenterHeight, "Quarnel");
@@ -112,12 +97,17 @@ int Run(const Options& options) {
         presenter = platform::Presenter::CreateOffscreen(kPresenterWidth, kPresenterHeight);
     }
     if (presenter) {
-        engine.SetDrawHook([&] {
-            presenter->Draw(engine.scene());
-            presenter->Present();
+        engine.SetDrawHook([&engine, p = presenter.get()] {
+            p->Draw(engine.scene());
+            p->Present();
         });
     }
+    return presenter;
+}
 
+// Steps frames paced to the game's rate until the frame count is reached, a
+// quit is asked for or the window closes. Returns the frames run.
+long RunFrames(platform::Engine& engine, platform::Presenter* presenter, const Options& options) {
     auto last = std::chrono::steady_clock::now();
     long frame = 0;
     while ((options.frames < 0 || frame < options.frames) && !platform::Application::quitRequested()) {
@@ -135,6 +125,26 @@ int Run(const Options& options) {
         engine.Step(static_cast<float>(options.fast ? frameSeconds : dt));
         ++frame;
     }
+    return frame;
+}
+
+int Run(const Options& options) {
+    fs::create_directories(options.dataDir);
+    platform::Application::Configure(options.readonlyDir, options.dataDir);
+    platform::Log::OpenFile(options.logFile.empty() ? options.dataDir / "quarnel.log" : options.logFile);
+    platform::Engine engine;
+    std::string sceneName;
+    try {
+        app::SetUpHost(options.readonlyDir);
+        sceneName = LoadFirstScene(engine, options);
+    } catch (const std::exception& e) {
+        std::cerr << "quarnel: " << e.what() << "\n";
+        return kExitBadStart;
+    }
+    platform::Log::Info("Scene loaded: " + sceneName);
+
+    std::unique_ptr<platform::Presenter> presenter = MakePresenter(engine, options);
+    const long frame = RunFrames(engine, presenter.get(), options);
     if (!options.screenshot.empty()) {
         if (frame == 0) presenter->Draw(engine.scene());
         presenter->SavePng(options.screenshot);

@@ -1,12 +1,13 @@
 #include "binder/Binder.h"
 
+#include "binder/ScriptError.h"
+#include "binder/StackGuard.h"
 #include "platform/core/Error.h"
+#include "platform/core/ErrorText.h"
 #include "platform/scene/GameObject.h"
 
 #include <algorithm>
-#include "binder/ScriptError.h"
-#include "binder/StackGuard.h"
-
+#include <array>
 #include <cstdio>
 #include <new>
 
@@ -194,6 +195,109 @@ int BoxToString(lua_State* L) {
     return 1;
 }
 
+using SharedMetamethods = std::array<std::pair<const char*, int>, 3>;
+
+void MergeBaseProperties(ClassInfo& info) {
+    for (const auto& [name, property] : info.properties) info.allProperties[name] = &property;
+    if (info.base) {
+        for (const auto& [name, property] : info.base->allProperties) info.allProperties.emplace(name, property);
+    }
+}
+
+// `dispatch` calls the overload set it closes over.
+void SetFunctions(lua_State* L, int table, ClassInfo& info, lua_CFunction dispatch) {
+    for (const auto& [name, set] : info.functions) {
+        lua_pushlightuserdata(L, set.get());
+        lua_pushcclosure(L, dispatch, 1);
+        lua_setfield(L, table, name.c_str());
+    }
+    if (info.kind == ClassKind::Enumeration) {
+        lua_pushlightuserdata(L, &info);
+        lua_pushcclosure(L, IntToEnum, 1);
+        lua_setfield(L, table, "IntToEnum");
+    }
+}
+
+// A derived class table holds copies of the base's functions it does not define.
+void InheritBaseFunctions(lua_State* L, int table, const ClassInfo& base) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, base.classTableRef);
+    lua_pushnil(L);
+    while (lua_next(L, -2) != 0) {
+        if (lua_type(L, -1) == LUA_TFUNCTION) {
+            lua_pushvalue(L, -2);
+            lua_rawget(L, table);
+            const bool own = !lua_isnil(L, -1);
+            lua_pop(L, 1);
+            if (!own) {
+                lua_pushvalue(L, -2);
+                lua_pushvalue(L, -2);
+                lua_rawset(L, table);
+            }
+        }
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+}
+
+void SetConstants(lua_State* L, int table, const ClassInfo& info) {
+    for (const auto& [name, value] : info.constants) {
+        std::visit(
+            [L](const auto& v) {
+                using V = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<V, double>) lua_pushnumber(L, v);
+                else if constexpr (std::is_same_v<V, bool>) lua_pushboolean(L, v);
+                else lua_pushlstring(L, v.data(), v.size());
+            },
+            value);
+        lua_setfield(L, table, name.c_str());
+    }
+    for (const auto& [name, value] : info.enumValues) {
+        lua_pushnumber(L, static_cast<lua_Number>(value));
+        lua_setfield(L, table, name.c_str());
+    }
+}
+
+// Static members read and written through the class table; callback types are
+// also called to make one.
+void SetClassMetatable(lua_State* L, int table, ClassInfo& info) {
+    lua_newtable(L);
+    lua_pushlightuserdata(L, &info);
+    lua_pushcclosure(L, ClassIndex, 1);
+    lua_setfield(L, -2, "__index");
+    lua_pushlightuserdata(L, &info);
+    lua_pushcclosure(L, ClassNewIndex, 1);
+    lua_setfield(L, -2, "__newindex");
+    if (info.kind == ClassKind::CallbackType) {
+        lua_pushlightuserdata(L, &info);
+        lua_pushcclosure(L, CallbackNew, 1);
+        lua_pushvalue(L, -1);
+        lua_setfield(L, table, "New");
+        lua_setfield(L, -2, "__call");
+    }
+    lua_setmetatable(L, table);
+}
+
+// The metatable of the class's instances; `shared` are the registry references
+// of the __eq, __gc and __tostring every class uses.
+int MakeInstanceMetatable(lua_State* L, int table, ClassInfo& info, const SharedMetamethods& shared) {
+    lua_newtable(L);
+    lua_pushlightuserdata(L, &kClassKey);
+    lua_pushlightuserdata(L, &info);
+    lua_rawset(L, -3);
+    lua_pushlightuserdata(L, &info);
+    lua_pushvalue(L, table);
+    lua_pushcclosure(L, InstanceIndex, 2);
+    lua_setfield(L, -2, "__index");
+    lua_pushlightuserdata(L, &info);
+    lua_pushcclosure(L, InstanceNewIndex, 1);
+    lua_setfield(L, -2, "__newindex");
+    for (const auto& [name, ref] : shared) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+        lua_setfield(L, -2, name);
+    }
+    return luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
 }  // namespace
 
 Binder::Binder(lua_State* L) : life_(std::make_shared<StateLife>()) {
@@ -315,100 +419,20 @@ void Binder::PushNamespaceSlot(lua_State* L, const std::string& path) {
     }
 }
 
-void Binder::PushSharedMetamethod(lua_State* L, int ref) { lua_rawgeti(L, LUA_REGISTRYINDEX, ref); }
-
 void Binder::PublishClass(ClassInfo& info) {
     lua_State* L = state();
-    for (const auto& [name, property] : info.properties) info.allProperties[name] = &property;
-    if (info.base) {
-        for (const auto& [name, property] : info.base->allProperties) info.allProperties.emplace(name, property);
-    }
-
+    MergeBaseProperties(info);
     PushNamespaceSlot(L, info.fullName());
     const int table = lua_gettop(L);
-    for (const auto& [name, set] : info.functions) {
-        lua_pushlightuserdata(L, set.get());
-        lua_pushcclosure(L, Dispatch, 1);
-        lua_setfield(L, table, name.c_str());
-    }
-    if (info.base) {
-        lua_rawgeti(L, LUA_REGISTRYINDEX, info.base->classTableRef);
-        lua_pushnil(L);
-        while (lua_next(L, -2) != 0) {
-            if (lua_type(L, -1) == LUA_TFUNCTION) {
-                lua_pushvalue(L, -2);
-                lua_rawget(L, table);
-                const bool own = !lua_isnil(L, -1);
-                lua_pop(L, 1);
-                if (!own) {
-                    lua_pushvalue(L, -2);
-                    lua_pushvalue(L, -2);
-                    lua_rawset(L, table);
-                }
-            }
-            lua_pop(L, 1);
-        }
-        lua_pop(L, 1);
-    }
-    for (const auto& [name, value] : info.constants) {
-        std::visit(
-            [L](const auto& v) {
-                using V = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<V, double>) lua_pushnumber(L, v);
-                else if constexpr (std::is_same_v<V, bool>) lua_pushboolean(L, v);
-                else lua_pushlstring(L, v.data(), v.size());
-            },
-            value);
-        lua_setfield(L, table, name.c_str());
-    }
-    for (const auto& [name, value] : info.enumValues) {
-        lua_pushnumber(L, static_cast<lua_Number>(value));
-        lua_setfield(L, table, name.c_str());
-    }
-    if (info.kind == ClassKind::Enumeration) {
-        lua_pushlightuserdata(L, &info);
-        lua_pushcclosure(L, IntToEnum, 1);
-        lua_setfield(L, table, "IntToEnum");
-    }
-
-    lua_newtable(L);
-    lua_pushlightuserdata(L, &info);
-    lua_pushcclosure(L, ClassIndex, 1);
-    lua_setfield(L, -2, "__index");
-    lua_pushlightuserdata(L, &info);
-    lua_pushcclosure(L, ClassNewIndex, 1);
-    lua_setfield(L, -2, "__newindex");
-    if (info.kind == ClassKind::CallbackType) {
-        lua_pushlightuserdata(L, &info);
-        lua_pushcclosure(L, CallbackNew, 1);
-        lua_pushvalue(L, -1);
-        lua_setfield(L, table, "New");
-        lua_setfield(L, -2, "__call");
-    }
-    lua_setmetatable(L, table);
-
+    SetFunctions(L, table, info, Dispatch);
+    if (info.base) InheritBaseFunctions(L, table, *info.base);
+    SetConstants(L, table, info);
+    SetClassMetatable(L, table, info);
     lua_pushvalue(L, table);
     info.classTableRef = luaL_ref(L, LUA_REGISTRYINDEX);
-
     if (info.kind == ClassKind::Class || info.kind == ClassKind::ComponentClass) {
-        lua_newtable(L);
-        lua_pushlightuserdata(L, &kClassKey);
-        lua_pushlightuserdata(L, &info);
-        lua_rawset(L, -3);
-        lua_pushlightuserdata(L, &info);
-        lua_pushvalue(L, table);
-        lua_pushcclosure(L, InstanceIndex, 2);
-        lua_setfield(L, -2, "__index");
-        lua_pushlightuserdata(L, &info);
-        lua_pushcclosure(L, InstanceNewIndex, 1);
-        lua_setfield(L, -2, "__newindex");
-        PushSharedMetamethod(L, eqRef_);
-        lua_setfield(L, -2, "__eq");
-        PushSharedMetamethod(L, gcRef_);
-        lua_setfield(L, -2, "__gc");
-        PushSharedMetamethod(L, tostringRef_);
-        lua_setfield(L, -2, "__tostring");
-        info.instanceMetaRef = luaL_ref(L, LUA_REGISTRYINDEX);
+        const SharedMetamethods shared{{{"__eq", eqRef_}, {"__gc", gcRef_}, {"__tostring", tostringRef_}}};
+        info.instanceMetaRef = MakeInstanceMetatable(L, table, info, shared);
     }
     lua_pop(L, 1);
 }
@@ -493,9 +517,9 @@ int Binder::Guarded(lua_State* L, const char* where, const std::function<int()>&
     } catch (const BadArgument& e) {
         failed = true;
         lua_pushfstring(L, "bad argument #%d to '%s' (%s)", e.index(), where, e.what());
-    } catch (const std::exception& e) {
+    } catch (...) {
         failed = true;
-        lua_pushfstring(L, "%s: %s", where, e.what());
+        lua_pushfstring(L, "%s: %s", where, platform::CurrentErrorText().c_str());
     }
     // Raised only here, outside the handler, with the host exception gone.
     return failed ? lua_error(L) : 0;

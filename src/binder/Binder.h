@@ -69,7 +69,6 @@ public:
 private:
     void PublishClass(ClassInfo& info);
     void PushNamespaceSlot(lua_State* L, const std::string& path);
-    void PushSharedMetamethod(lua_State* L, int ref);
     static int Dispatch(lua_State* L);
 
     StateLifePtr life_;

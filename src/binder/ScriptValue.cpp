@@ -64,10 +64,4 @@ const LuaRef& ScriptValue::reference() const {
     return std::get<LuaRef>(value_);
 }
 
-bool ScriptValue::truthy() const {
-    if (isNil()) return false;
-    if (isBoolean()) return boolean();
-    return true;
-}
-
 }  // namespace quarnel::binding

@@ -37,8 +37,6 @@ public:
     const std::string& string() const;
     const LuaRef& reference() const;
 
-    // Script truth: everything except nil and false.
-    bool truthy() const;
     const Storage& storage() const { return value_; }
 
 private:

@@ -5,6 +5,7 @@
 #include "net/Protocal.h"
 
 #include "platform/config/AppConfig.h"
+#include "platform/core/ErrorText.h"
 #include "platform/core/Log.h"
 
 namespace quarnel::net {
@@ -77,8 +78,9 @@ void NetworkManager::Deliver() {
         if (!event.data.empty()) data = std::span<const std::uint8_t>(event.data);
         try {
             scripts->OnSocket(event.code, data);
-        } catch (const std::exception& error) {
-            platform::Log::Error("Network.OnSocket(" + std::to_string(event.code) + ") failed: " + error.what());
+        } catch (...) {
+            platform::Log::Error("Network.OnSocket(" + std::to_string(event.code) + ") failed: " +
+                                 platform::CurrentErrorText());
         }
     }
 }

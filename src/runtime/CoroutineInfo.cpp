@@ -1,5 +1,6 @@
 #include "runtime/CoroutineInfo.h"
 
+#include "platform/core/ErrorText.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Time.h"
 #include "runtime/CoroutineEvent.h"
@@ -31,10 +32,8 @@ ExecuteResult CoroutineInfo::Execute() {
     bool running = false;
     try {
         running = currentRoutine.MoveNext();
-    } catch (const std::exception& error) {
-        errorMessage = error.what();
     } catch (...) {
-        errorMessage = "unknown error";
+        errorMessage = platform::CurrentErrorText();
     }
     if (errorMessage) {
         platform::Log::Error("Coroutine error: " + *errorMessage);

@@ -1,5 +1,6 @@
 #include "runtime/Coroutines.h"
 
+#include "platform/core/ErrorText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Error.h"
 
@@ -150,8 +151,8 @@ void Coroutines::End(CoroutineInfo& info, ENotifyCause cause) {
     if (handler) {
         try {
             handler(info, cause);
-        } catch (const std::exception& error) {
-            platform::Log::Error(std::string("Coroutine notify error: ") + error.what());
+        } catch (...) {
+            platform::Log::Error("Coroutine notify error: " + platform::CurrentErrorText());
         }
     }
     list_.Remove(info);

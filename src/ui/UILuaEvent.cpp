@@ -1,5 +1,6 @@
 #include "ui/UILuaEvent.h"
 
+#include "platform/core/ErrorText.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/scene/GameObject.h"
@@ -97,8 +98,8 @@ template <class Call>
 void CallListener(const char* kind, Call&& call) {
     try {
         call();
-    } catch (const std::exception& error) {
-        Log::Error(std::string("UIEvent ") + kind + " listener error: " + error.what());
+    } catch (...) {
+        Log::Error(std::string("UIEvent ") + kind + " listener error: " + CurrentErrorText());
     }
 }
 

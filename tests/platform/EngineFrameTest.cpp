@@ -1,10 +1,13 @@
 #include "RecordingComponent.h"
 
+#include "platform/core/Error.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -67,20 +70,43 @@ TEST(EngineFrame, TimeScalesGameTimeButNotRealTime) {
 class Thrower : public ComponentOf<Thrower> {
 public:
     static constexpr std::string_view kTypeName = "Thrower";
-    void Update() override { throw std::runtime_error("boom"); }
+    std::function<void()> fail;
+    void Update() override { fail(); }
 };
 
+// Typed errors, other standard exceptions and values that are no exception
+// at all are caught and logged the same way.
 TEST(EngineFrame, AnErrorInOneComponentIsLoggedAndTheFrameGoesOn) {
+    const std::vector<std::pair<std::function<void()>, std::string>> cases = {
+        {[] { throw IoError("disk gone"); }, "disk gone"},
+        {[] { throw std::runtime_error("boom"); }, "boom"},
+        {[] { throw 42; }, "unknown error"},
+    };
+    for (const auto& [fail, text] : cases) {
+        Engine engine;
+        Journal journal;
+        LogCapture log;
+        GameObject& object = engine.scene().CreateObject("Faulty");
+        object.AddComponent<Thrower>()->fail = fail;
+        object.AddComponent<RecordingComponent>();
+        journal.Take();
+        engine.Step(0.016f);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "Thrower.Update on \"Faulty\" failed: " + text)) << text;
+        EXPECT_EQ(journal.Take(), (Lines{"Faulty.Start", "Faulty.Update", "Faulty.LateUpdate"})) << text;
+    }
+}
+
+TEST(EngineFrame, ARoutineFailingWithANonExceptionIsLoggedAndEnded) {
     Engine engine;
-    Journal journal;
     LogCapture log;
-    GameObject& object = engine.scene().CreateObject("Faulty");
-    object.AddComponent<Thrower>();
-    object.AddComponent<RecordingComponent>();
-    journal.Take();
+    auto failing = []() -> Routine {
+        co_yield nullptr;
+        throw 7;
+    };
+    engine.StartRoutine(failing());
     engine.Step(0.016f);
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "Thrower.Update on \"Faulty\" failed: boom"));
-    EXPECT_EQ(journal.Take(), (Lines{"Faulty.Start", "Faulty.Update", "Faulty.LateUpdate"}));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Routine failed: unknown error"));
+    EXPECT_EQ(engine.routineCount(), 0u);
 }
 
 TEST(EngineFrame, DisabledBeforeItsFirstFrameStartsWhenEnabledAgain) {

@@ -39,6 +39,7 @@ void RegisterTestSurface(binding::Binder& binder) {
         .Function("Pick", [](double a, std::string b) { return "pair:" + std::to_string(static_cast<int>(a)) + b; })
         .Function("Apply", [](std::function<double(double)> f, double x) { return f ? f(x) : -1.0; })
         .Function("Fail", [] { throw platform::IoError("disk gone"); })
+        .Function("FailOddly", [] { throw 42; })
         .Function("Bytes", [](Bytes b) { return Bytes(b.rbegin(), b.rend()); })
         .Constant("MAX", 9.0);
     DefineEnum(binder, "Test", "EColour", {{"Red", 0}, {"Green", 1}, {"Blue", 5}});
@@ -84,6 +85,8 @@ TEST_F(BinderTest, EnumerationsCallbacksBytesAndErrors) {
     EXPECT_EQ(Eval("Test.Square.Apply(function(x) return x * 10 end, 4)"), "40");
     EXPECT_EQ(Eval("Test.Square.Bytes('ab\\0c')"), std::string("c\0ba", 4));
     EXPECT_NE(Eval("select(2, pcall(Test.Square.Fail))").find("disk gone"), std::string::npos);
+    // Whatever a host function throws ends as a script error, never past the state.
+    EXPECT_NE(Eval("select(2, pcall(Test.Square.FailOddly))").find("FailOddly: unknown error"), std::string::npos);
     EXPECT_NE(Eval("select(2, pcall(Test.Square.Apply, function() error('inner') end, 1))").find("inner"),
               std::string::npos);
     EXPECT_EQ(Eval("System.Action_NotiData(print) == print"), "true");

@@ -1,5 +1,6 @@
 #include "platform/engine/Engine.h"
 
+#include "platform/core/ErrorText.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SafeCall.h"
 #include "platform/scene/SceneFile.h"
@@ -116,12 +117,8 @@ void Engine::Advance(Driven& driven) {
         bool running = false;
         try {
             running = driven.current.MoveNext();
-        } catch (const std::exception& error) {
-            Log::Error(std::string("Routine failed: ") + error.what());
-            Finish(driven);
-            break;
         } catch (...) {
-            Log::Error("Routine failed: unknown error");
+            Log::Error("Routine failed: " + CurrentErrorText());
             Finish(driven);
             break;
         }
@@ -244,8 +241,8 @@ void Engine::DrainMainThreadQueue() {
     for (auto& item : work) {
         try {
             item();
-        } catch (const std::exception& error) {
-            Log::Error(std::string("Main-thread hand-over failed: ") + error.what());
+        } catch (...) {
+            Log::Error("Main-thread hand-over failed: " + CurrentErrorText());
         }
     }
 }

@@ -2,20 +2,18 @@
 
 #include "platform/scene/Component.h"
 
-#include <exception>
-
 namespace quarnel::platform {
 
-// Logs an error that escaped a component callback, naming the component.
-void ReportCallbackError(const Component& component, const char* callback, const std::exception& error);
+// Logs the error being handled, naming the component. Call only inside a catch block.
+void ReportCallbackError(const Component& component, const char* callback);
 
-// Runs one lifecycle callback; an escaping error is logged and the caller goes on.
+// Runs one lifecycle callback; whatever escapes is logged and the caller goes on.
 template <class F>
 void CallSafely(Component& component, const char* callback, F&& call) {
     try {
         call();
-    } catch (const std::exception& error) {
-        ReportCallbackError(component, callback, error);
+    } catch (...) {
+        ReportCallbackError(component, callback);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/tween/TweenManager.h"
 
+#include "platform/core/ErrorText.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/tween/TweenRunner.h"
@@ -79,8 +80,8 @@ void TweenManager::Update(float deltaTime) {
         }
         try {
             tween->Advance(deltaTime);
-        } catch (const std::exception& error) {
-            Log::Warning(std::string("Tween killed after an error: ") + error.what());
+        } catch (...) {
+            Log::Warning("Tween killed after an error: " + CurrentErrorText());
             tween->Kill();
         }
     }

@@ -5,18 +5,6 @@
 
 namespace quarnel::platform {
 
-float CanvasGroup::EffectiveAlpha(const GameObject* object) {
-    float result = 1;
-    for (const GameObject* o = object; o; o = o->parent()) {
-        for (CanvasGroup* group : o->GetComponents<CanvasGroup>()) {
-            if (!group->enabled()) continue;
-            result *= group->alpha;
-            if (group->ignoreParentGroups) return result;
-        }
-    }
-    return result;
-}
-
 bool CanvasGroup::GroupsAllowInteraction(const GameObject* object) {
     for (const GameObject* o = object; o; o = o->parent()) {
         for (CanvasGroup* group : o->GetComponents<CanvasGroup>()) {

@@ -20,8 +20,6 @@ public:
 
     bool IsRaycastLocationValid(Vector2) const override { return blocksRaycasts; }
 
-    // Product of the enabled groups' alpha from `object` upwards.
-    static float EffectiveAlpha(const GameObject* object);
     // False when an enabled group up the tree is not interactable.
     static bool GroupsAllowInteraction(const GameObject* object);
 

@@ -273,6 +273,45 @@ Prepared Prepare(const std::string& text, const TextGenerationSettings& settings
 
 float LineStep(const Prepared& p, float size, const TextGenerationSettings& s) { return size * p.lineHeightRatio * s.lineSpacing; }
 
+// A truncating text keeps only the lines that fit the rectangle's height.
+// Returns the height of the lines kept.
+float KeepLinesThatFit(const Prepared& p, const TextGenerationSettings& settings, std::vector<LaidLine>& lines) {
+    float blockHeight = 0;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        float step = LineStep(p, lines[k].size, settings);
+        if (settings.verticalOverflow == VerticalWrapMode::Truncate &&
+            blockHeight + step > settings.rect.height + 0.001f) {
+            lines.resize(k);
+            break;
+        }
+        blockHeight += step;
+    }
+    return blockHeight;
+}
+
+// Four vertices, top-left first, clockwise. An inline quad (<quad>) has no glyph.
+void PushQuad(std::vector<UIVertex>& out, float left, float top, float right, float bottom, Color32 color, Vector4 uv) {
+    out.push_back({{left, top, 0}, color, {uv.x, uv.w}});
+    out.push_back({{right, top, 0}, color, {uv.z, uv.w}});
+    out.push_back({{right, bottom, 0}, color, {uv.z, uv.y}});
+    out.push_back({{left, bottom, 0}, color, {uv.x, uv.y}});
+}
+
+void EmitCharacter(std::vector<UIVertex>& out, const Character& c, Font& font, int baseSize, float x, float baseline) {
+    Color32 color = ToColor32(c.color);
+    if (c.quadSize >= 0) {
+        PushQuad(out, x, baseline + c.quadSize, x + c.quadSize, baseline, color, {0, 0, 0, 0});
+        return;
+    }
+    const Font::Glyph& g = font.GetGlyph(c.code, baseSize);
+    float scale = c.size / static_cast<float>(baseSize);
+    float left = x + static_cast<float>(g.bearingX) * scale;
+    float glyphTop = baseline + static_cast<float>(g.bearingY) * scale;
+    float right = left + static_cast<float>(g.width) * scale;
+    float bottom = glyphTop - static_cast<float>(g.height) * scale;
+    PushQuad(out, left, glyphTop, right, bottom, color, font.GlyphUV(g, baseSize));
+}
+
 }  // namespace
 
 float TextGenerator::PreferredWidth(const std::string& text, const TextGenerationSettings& settings) {
@@ -296,28 +335,17 @@ void TextGenerator::Populate(const std::string& text, const TextGenerationSettin
     vertices_.clear();
     lines_.clear();
     if (!settings.font) return;
-    Font& font = *settings.font;
-    int base = std::max(settings.fontSize, 1);
     Prepared p = Prepare(text, settings);
     bool wrap = settings.horizontalOverflow == HorizontalWrapMode::Wrap;
     std::vector<LaidLine> lines = Layout(settings, p.chars).Break(wrap, settings.rect.width);
+    const float blockHeight = KeepLinesThatFit(p, settings, lines);
 
     const Rect& r = settings.rect;
-    std::size_t kept = lines.size();
-    float blockHeight = 0;
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-        float step = LineStep(p, lines[k].size, settings);
-        if (settings.verticalOverflow == VerticalWrapMode::Truncate && blockHeight + step > r.height + 0.001f) {
-            kept = k;
-            break;
-        }
-        blockHeight += step;
-    }
-    lines.resize(kept);
     int alignment = static_cast<int>(settings.alignment);
     float alignX = static_cast<float>(alignment % 3) * 0.5f;
     float alignY = static_cast<float>(alignment / 3) * 0.5f;
     float top = r.yMax() - (r.height - blockHeight) * alignY;
+    const int baseSize = std::max(settings.fontSize, 1);
     vertices_.reserve(p.chars.size() * 4);
     for (const LaidLine& line : lines) {
         float step = LineStep(p, line.size, settings);
@@ -327,31 +355,7 @@ void TextGenerator::Populate(const std::string& text, const TextGenerationSettin
         baseline = std::round(baseline);
         for (std::size_t k = line.begin; k < line.end; ++k) {
             const Character& c = p.chars[k];
-            if (c.code == ' ' || c.code == '\n') {
-                x += c.advance;
-                continue;
-            }
-            Color32 color = ToColor32(c.color);
-            if (c.quadSize >= 0) {
-                float q = c.quadSize;
-                vertices_.push_back({{x, baseline + q, 0}, color, {0, 0}});
-                vertices_.push_back({{x + q, baseline + q, 0}, color, {0, 0}});
-                vertices_.push_back({{x + q, baseline, 0}, color, {0, 0}});
-                vertices_.push_back({{x, baseline, 0}, color, {0, 0}});
-                x += c.advance;
-                continue;
-            }
-            const Font::Glyph& g = font.GetGlyph(c.code, base);
-            float scale = c.size / static_cast<float>(base);
-            Vector4 uv = font.GlyphUV(g, base);
-            float left = x + static_cast<float>(g.bearingX) * scale;
-            float glyphTop = baseline + static_cast<float>(g.bearingY) * scale;
-            float right = left + static_cast<float>(g.width) * scale;
-            float bottom = glyphTop - static_cast<float>(g.height) * scale;
-            vertices_.push_back({{left, glyphTop, 0}, color, {uv.x, uv.w}});
-            vertices_.push_back({{right, glyphTop, 0}, color, {uv.z, uv.w}});
-            vertices_.push_back({{right, bottom, 0}, color, {uv.z, uv.y}});
-            vertices_.push_back({{left, bottom, 0}, color, {uv.x, uv.y}});
+            if (c.code != ' ' && c.code != '\n') EmitCharacter(vertices_, c, *settings.font, baseSize, x, baseline);
             x += c.advance;
         }
         top -= step;
