@@ -62,6 +62,20 @@ TEST_F(UIEventTest, AClickThroughTheEventSystemReachesHostThenScriptListenersOnc
     EXPECT_EQ(static_cast<PointerEventData*>(bridge->eventData.get())->position, (Vector2{150, 125}));
 }
 
+// The click sound goes through the player set at start-up; no script state needed.
+TEST_F(UIEventTest, AClickPlaysTheBridgesSoundThroughTheSetPlayer) {
+    std::vector<std::string> played;
+    UILuaEvent::SetClickSoundPlayer([&](const std::string& path) { played.push_back(path); });
+    Click();
+    EXPECT_TRUE(played.empty()) << "no clickAudioPath, no sound";
+    bridge->clickAudioPath = "Sound/click";
+    Click();
+    EXPECT_EQ(played, (std::vector<std::string>{"Sound/click"}));
+    UILuaEvent::SetClickSoundPlayer({});
+    Click();
+    EXPECT_EQ(played.size(), 1u) << "without a player the click is silent";
+}
+
 TEST_F(UIEventTest, ClearListenerRemovesHostAndScriptListenersButKeepsPassEvents) {
     int calls = 0, identity = 0;
     bridge->SetListener(TriggerType::PointerClick, [&](UILuaEvent&) { ++calls; });
