@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds every libFuzzer target with clang (ASan + UBSan) and runs each for
-# SECONDS seconds (default 60). Corpora live in build/fuzz/corpus/<target>.
+# SECONDS_PER_TARGET seconds (default 60). Each run starts from the seeds in
+# tests/fuzz/corpus/<target> (kept in git) and the corpus it grew before in
+# build/fuzz/corpus/<target>, where new inputs go.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${SECONDS_PER_TARGET:-60}
@@ -18,5 +20,6 @@ for t in $targets; do
   mkdir -p "build/fuzz/corpus/$t"
   echo "fuzz: $t for ${seconds}s"
   "build/fuzz/$(find build/fuzz -name "$t" -type f -perm -u+x -printf '%P\n' | head -1)" \
-    -max_total_time="$seconds" -print_final_stats=1 "build/fuzz/corpus/$t"
+    -max_total_time="$seconds" -print_final_stats=1 "build/fuzz/corpus/$t" \
+    $( [ -d "tests/fuzz/corpus/$t" ] && echo "tests/fuzz/corpus/$t" )
 done
