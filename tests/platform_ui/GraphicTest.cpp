@@ -1,9 +1,11 @@
 #include "UiFixture.h"
 
+#include "platform/scene/SceneFile.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/MeshEffect.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectMask2D.h"
+#include "platform/ui/UIComponents.h"
 #include "platform/ui/UIDrawList.h"
 
 namespace quarnel::platform {
@@ -37,6 +39,31 @@ TEST_F(GraphicTest, ImageQuadsSimpleAndSliced) {
     image.rectTransform().sizeDelta = {8, 100};
     const auto& squeezed = image.vertices();
     EXPECT_EQ(squeezed[2].position.x, 4);
+}
+
+// "type" names the component's class; the image's own kind has a key of its own.
+TEST_F(GraphicTest, AnImageInASceneFileKeepsItsKindAndClass) {
+    RegisterUIComponents();
+    const nlohmann::json document = nlohmann::json::parse(R"({"objects": [
+        {"name": "Frame", "components": [
+          {"type": "RectTransform", "sizeDelta": [200, 100]},
+          {"type": "Image", "imageType": 1, "fillCenter": false, "color": [0, 0.5, 1, 0.25]}]}]})");
+    SceneFile::Load(scene(), document);
+    auto* image = scene().Find("Frame")->GetComponent<Image>();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->type(), Image::Type::Sliced);
+    EXPECT_FALSE(image->fillCenter());
+    EXPECT_EQ(image->color(), (Color{0, 0.5f, 1, 0.25f}));
+
+    const nlohmann::json saved = SceneFile::Save(scene());
+    const nlohmann::json* entry = nullptr;
+    for (const auto& root : saved["objects"]) {
+        if (root["name"] == "Frame") entry = &root["components"][1];
+    }
+    ASSERT_NE(entry, nullptr) << saved.dump();
+    EXPECT_EQ((*entry)["type"], "Image");
+    EXPECT_EQ((*entry)["imageType"], 1);
+    EXPECT_EQ((*entry)["fillCenter"], false);
 }
 
 TEST_F(GraphicTest, RawImageUsesItsUvRectAndRebuildsOnResize) {

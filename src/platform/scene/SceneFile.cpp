@@ -28,6 +28,7 @@ void Build(Scene& scene, const nlohmann::json& object, GameObject* parent, const
         }
         if (auto components = object.find("components"); components != object.end()) {
             if (!components->is_array()) throw FormatError("\"components\" must be an array");
+            // Each entry names its class under "type" and carries that class's fields.
             for (const auto& entry : *components) {
                 auto type = entry.is_object() ? entry.find("type") : entry.end();
                 if (!entry.is_object() || type == entry.end() || !type->is_string()) {
@@ -104,8 +105,8 @@ nlohmann::json SceneFile::ObjectToJson(const GameObject& object) {
     nlohmann::json components = nlohmann::json::array();
     for (const auto& c : object.components()) {
         nlohmann::json entry;
-        entry["type"] = std::string(c->TypeName());
         c->WriteFields(entry);
+        entry["type"] = std::string(c->TypeName());  // last, so the class always wins
         components.push_back(std::move(entry));
     }
     out["components"] = std::move(components);

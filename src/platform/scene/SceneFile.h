@@ -9,11 +9,14 @@
 namespace quarnel::platform {
 
 // Scene and prefab files (JSON):
-//   scene:  {"objects": [object, ...]}
-//   object: {"name": "UI", "active": true, "dontDestroyOnLoad": false,
-//            "components": [{"type": "RectTransform", ...fields}, ...],
-//            "children": [object, ...]}
-// A prefab file is one object.
+//   scene:     {"objects": [object, ...]}
+//   object:    {"name": "UI", "active": true, "dontDestroyOnLoad": false,
+//               "components": [component, ...], "children": [object, ...]}
+//   component: {"type": "Image", "color": [1, 0, 0, 1], ...}
+// A prefab file is one object. A component's "type" is its registered class;
+// its fields sit beside it under their own names, so no field may be called
+// "type". A transform entry ("Transform" or "RectTransform") fills the
+// object's own transform; a missing field keeps its default.
 class SceneFile {
 public:
     // Throws IoError when unreadable, FormatError when not JSON.

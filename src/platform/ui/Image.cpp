@@ -96,7 +96,7 @@ void Image::ReadFields(const nlohmann::json& fields) {
     setColor(c);
     ReadField(fields, "raycastTarget", raycastTarget);
     int t = static_cast<int>(type_);
-    ReadField(fields, "type", t);
+    ReadField(fields, "imageType", t);
     type_ = t == 1 ? Type::Sliced : Type::Simple;
     ReadField(fields, "fillCenter", fillCenter_);
 }
@@ -104,7 +104,7 @@ void Image::ReadFields(const nlohmann::json& fields) {
 void Image::WriteFields(nlohmann::json& fields) const {
     fields["color"] = ToJson(color());
     fields["raycastTarget"] = raycastTarget;
-    fields["type"] = static_cast<int>(type_);
+    fields["imageType"] = static_cast<int>(type_);
     fields["fillCenter"] = fillCenter_;
 }
 

@@ -29,6 +29,8 @@ public:
     float preferredWidth() const override;
     float preferredHeight() const override;
 
+    // The kind is "imageType" (0 Simple, 1 Sliced): "type" names the
+    // component's class in scene files.
     void ReadFields(const nlohmann::json& fields) override;
     void WriteFields(nlohmann::json& fields) const override;
 
