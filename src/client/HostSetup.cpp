@@ -34,12 +34,16 @@ void SetUpHost(platform::AppConfig config, const std::filesystem::path& readonly
     AppConst::CheckLuaBundleMode();
     platform::AppConfig::SetCurrent(std::move(config));
 
+    RegisterComponentTypes();
+    binding::InstallSurface();
+    Util::SetRestartHandler(&Main::Restart);
+}
+
+void RegisterComponentTypes() {
     platform::RegisterUIComponents();
     RegisterHostUIComponents();
     platform::ComponentRegistry::Register<Main>();
     platform::ComponentRegistry::Register<NeritResourceManager>();
-    binding::InstallSurface();
-    Util::SetRestartHandler(&Main::Restart);
 }
 
 }  // namespace quarnel::app

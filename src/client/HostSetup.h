@@ -12,5 +12,7 @@ namespace quarnel::app {
 void SetUpHost(platform::AppConfig config, const std::filesystem::path& readonlyDir);
 // The same with "app.json" read from the read-only directory.
 void SetUpHost(const std::filesystem::path& readonlyDir);
+// Every component type a scene file of the client may name.
+void RegisterComponentTypes();
 
 }  // namespace quarnel::app
