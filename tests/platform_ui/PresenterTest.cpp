@@ -1,3 +1,4 @@
+#include "GoldenImage.h"
 #include "UiFixture.h"
 
 #include "platform/present/Presenter.h"
@@ -8,9 +9,7 @@
 #include "platform/ui/Toggle.h"
 
 #include <SDL.h>
-#include <stb_image.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 namespace quarnel::platform {
@@ -74,32 +73,6 @@ TEST_F(PresenterTest, TintGroupAlphaAndClipAreApplied) {
     EXPECT_EQ(PixelAt(pixels, 150, 50), (Color32{0, 0, 0, 255}));
 }
 
-// Compares with tests/platform_ui/golden/NAME; QUARNEL_UPDATE_GOLDEN=1 rewrites it.
-void ExpectMatchesGolden(const Presenter& presenter, const std::string& name) {
-    std::filesystem::path golden = std::filesystem::path(QUARNEL_SOURCE_DIR) / "tests/platform_ui/golden" / name;
-    if (const char* update = std::getenv("QUARNEL_UPDATE_GOLDEN"); update && std::string(update) == "1") {
-        presenter.SavePng(golden);
-    }
-    int w = 0, h = 0, n = 0;
-    stbi_uc* expected = stbi_load(golden.c_str(), &w, &h, &n, 4);
-    ASSERT_NE(expected, nullptr) << "missing golden " << golden;
-    ASSERT_EQ(w, presenter.width());
-    ASSERT_EQ(h, presenter.height());
-    auto actual = presenter.ReadPixels();
-    int worst = 0;
-    std::size_t off = 0;
-    for (std::size_t i = 0; i < actual.size(); ++i) {
-        int d = std::abs(int(actual[i]) - int(expected[i]));
-        worst = std::max(worst, d);
-        if (d > 8) ++off;
-    }
-    stbi_image_free(expected);
-    // Small differences from filtering and glyph rasterising are fine.
-    EXPECT_LT(off, actual.size() / 500) << "worst channel difference " << worst;
-    std::filesystem::path out = std::filesystem::path(QUARNEL_BINARY_DIR) / ("actual_" + name);
-    presenter.SavePng(out);
-}
-
 TEST_F(PresenterTest, GoldenPanelWithImageRawImageSliderToggleAndChineseText) {
     canvas->referenceResolution = {640, 480};
     Image& panel = ImageBox("Panel", {10, 10, 620, 460});
@@ -144,7 +117,8 @@ TEST_F(PresenterTest, GoldenPanelWithImageRawImageSliderToggleAndChineseText) {
 
     presenter = Presenter::CreateOffscreen(640, 480);
     presenter->Draw(scene());
-    ExpectMatchesGolden(*presenter, "panel.png");
+    test::ExpectMatchesGolden({presenter->width(), presenter->height(), presenter->ReadPixels()},
+                              std::filesystem::path(QUARNEL_SOURCE_DIR) / "tests/platform_ui/golden/panel.png");
 }
 
 // A window keeps the display awake while the game asks for it, and lets it
