@@ -129,6 +129,29 @@ platform::Routine Coroutines::Drive(std::shared_ptr<CoroutineInfo> info) {
     }
 }
 
+platform::Routine Coroutines::Attempt(platform::Routine task, std::shared_ptr<bool> failed) {
+    // A record of its own, never registered: only its stepping is borrowed.
+    CoroutineInfo attempt;
+    attempt.currentRoutine = std::move(task);
+    for (;;) {
+        ExecuteResult result = attempt.Execute();
+        switch (result.executeState) {
+        case EExecuteState::Continue:
+            co_yield std::move(result.current);
+            break;
+        case EExecuteState::Pending:
+            // The calling task parks on the event in its place.
+            co_yield std::move(result.event);
+            break;
+        case EExecuteState::Break:
+            co_return;
+        case EExecuteState::Error:
+            *failed = true;
+            co_return;
+        }
+    }
+}
+
 bool Coroutines::Postpone(CoroutineInfo& info) {
     if (adjust_ && !overTime_ && Engine().realtimeSinceStartup() - frameStart_ > maxCost_) overTime_ = true;
     if (!overTime_) return false;

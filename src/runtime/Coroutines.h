@@ -42,6 +42,12 @@ public:
     // Starts a new driver for a task released from an event.
     static void Resume(const std::shared_ptr<CoroutineInfo>& info);
 
+    // Runs `task` nested in the calling task, stepped as the scheduler steps
+    // its tasks (its own nested routines included). An error raised inside it
+    // is logged and ends only `task`, setting `failed`, so the caller can undo
+    // its work and go on; a stop of the caller ends both.
+    static platform::Routine Attempt(platform::Routine task, std::shared_ptr<bool> failed);
+
     // Told about ended tasks whose record has no handler. None by default.
     static void SetFallbackNotify(CoroutineNotify handler);
     // Source of the budget's postponement draws: a whole number in [min, max].

@@ -76,6 +76,85 @@ TEST_F(SchedulerTest, AnErrorInANestedRoutineEndsTheWholeTask) {
     EXPECT_EQ(Coroutines::coroutineCount(), 0);
 }
 
+// Steps `task` inside an attempt and logs what the caller sees afterwards.
+platform::Routine Attempting(platform::Routine task, std::vector<std::string>* log) {
+    auto failed = std::make_shared<bool>(false);
+    co_yield Coroutines::Attempt(std::move(task), failed);
+    log->push_back(*failed ? "caller sees failure" : "caller sees success");
+}
+
+platform::Routine NestedThenFailing(std::vector<std::string>* log) {
+    co_yield Inner(log);
+    log->push_back("after inner");
+    co_yield Failing();
+    log->push_back("never");
+}
+
+TEST_F(SchedulerTest, AnAttemptRunsNestedRoutinesAndAFailureInsideEndsOnlyTheAttempt) {
+    struct Case {
+        const char* name;
+        bool fails;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"success", false, {"inner 1", "inner 2", "inner end", "caller sees success"}},
+        {"failure", true, {"inner 1", "inner 2", "inner end", "after inner", "caller sees failure"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::LogCapture errors;
+        std::vector<std::string> log;
+        Ending ending;
+        Coroutines::Start(Attempting(c.fails ? NestedThenFailing(&log) : Inner(&log), &log), Record(&ending));
+        Frames(12);
+        EXPECT_EQ(log, c.expected);
+        EXPECT_EQ(ending.cause, ENotifyCause::Ok) << "the caller ends normally either way";
+        EXPECT_EQ(errors.Contains(platform::LogLevel::Error, "bad block"), c.fails);
+    }
+}
+
+// Sets its flag when its frame goes, however it ends.
+struct Destroyed {
+    bool* flag;
+    ~Destroyed() { *flag = true; }
+};
+
+platform::Routine ForeverWithGuard(bool* destroyed) {
+    Destroyed guard{destroyed};
+    co_yield Forever();
+}
+
+TEST_F(SchedulerTest, StoppingTheCallerEndsTheAttemptedRoutine) {
+    std::vector<std::string> log;
+    bool destroyed = false;
+    Ending ending;
+    auto info = Coroutines::Start(Attempting(ForeverWithGuard(&destroyed), &log), Record(&ending));
+    Frames(3);
+    EXPECT_FALSE(destroyed);
+    info->Stop();
+    engine.Step(0.1f);
+    EXPECT_EQ(ending.cause, ENotifyCause::Break);
+    info.reset();
+    EXPECT_TRUE(destroyed);
+    EXPECT_TRUE(log.empty()) << "the caller does not go on";
+}
+
+TEST_F(SchedulerTest, AnEventInsideAnAttemptParksTheCallingTask) {
+    auto event = std::make_shared<CoroutineEvent>();
+    std::vector<std::string> log;
+    Ending ending;
+    auto info = Coroutines::Start(Attempting([](std::shared_ptr<CoroutineEvent> e) -> platform::Routine {
+                                      co_yield e;
+                                  }(event), &log),
+                                  Record(&ending));
+    Frames(3);
+    EXPECT_EQ(event->pendingCount(), 1u);
+    EXPECT_TRUE(log.empty());
+    event->Continue();
+    Frames(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"caller sees success"}));
+    EXPECT_EQ(ending.cause, ENotifyCause::Ok);
+}
+
 TEST_F(SchedulerTest, ADeadlineEndsTheTaskOnTheFirstStepPastIt) {
     Ending ending;
     auto info = Coroutines::Start(Forever(), Record(&ending), 5.0f);
