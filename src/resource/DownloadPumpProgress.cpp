@@ -29,6 +29,10 @@ bool DownloadPumpProgress::ReportError() const {
     return true;
 }
 
+void DownloadPumpProgress::ReportUnpackableEntry() {
+    NeritResourceManager::setState(NeritResourceManager::EState::DepressError);
+}
+
 void DownloadPumpProgress::ResetCounters() {
     downloadedSize = 0;
     preloadedSize = 0;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "runtime/CoroutineInfo.h"
-
 #include <cstdint>
 #include <string>
 
@@ -13,6 +11,9 @@ class DownloadPumpProgress {
 public:
     // Bytes by which downloadedSize advances per poll.
     static constexpr std::int32_t Max_PreLoadAddSize = 113664;
+    // The error text of a file that cannot be stored or unpacked;
+    // GetErrorState turns it into SaveDataError.
+    static constexpr const char* kUnpackFailure = "Disk full";
 
     // A file of `size` bytes was handed to the pump.
     void Added(std::int64_t size);
@@ -27,6 +28,9 @@ public:
     // Logs the first error and sets the resource manager's state from it;
     // false when there is none.
     bool ReportError() const;
+    // A queued file without its files: the resource manager's state becomes
+    // DepressError.
+    static void ReportUnpackableEntry();
     // Zeroes the counters; the error text stays.
     void ResetCounters();
     void ClearError() { errorMsg.clear(); }
@@ -42,17 +46,5 @@ public:
     int curWebRequestCount = 0;
     std::string errorMsg;
 };
-
-// Ends the running downloads of a pump's list (their tasks and requests) and
-// empties it.
-template <class RequestStates>
-void EndDownloads(RequestStates& downloadList) {
-    for (const auto& state : downloadList) {
-        if (state->task) state->task->Stop();
-        if (state->request) state->request->Abort();
-        state->task.reset();
-    }
-    downloadList.clear();
-}
 
 }  // namespace quarnel

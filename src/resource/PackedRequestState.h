@@ -3,6 +3,8 @@
 #include "platform/web/WebRequest.h"
 #include "resource/PackedResourceInfo.h"
 
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -19,6 +21,9 @@ struct PackedRequestState {
     // While the download runs: its task and request, so a reset can end both.
     std::shared_ptr<CoroutineInfo> task;
     platform::WebRequestPtr request;
+
+    const std::filesystem::path& downloadFile() const { return packedResourceInfo.loadSavePath; }
+    std::int64_t downloadSize() const { return packedResourceInfo.size; }
 };
 
 }  // namespace quarnel

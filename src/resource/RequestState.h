@@ -3,6 +3,7 @@
 #include "platform/web/WebRequest.h"
 #include "resource/BundleInfo.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -27,6 +28,9 @@ struct RequestState {
     // While the download runs: its task and request, so a reset can end both.
     std::shared_ptr<CoroutineInfo> task;
     platform::WebRequestPtr request;
+
+    const std::filesystem::path& downloadFile() const { return savePath; }
+    std::int64_t downloadSize() const { return bundleInfo.size; }
 };
 
 }  // namespace quarnel
