@@ -1,7 +1,6 @@
 #include "pack/CompressBase.h"
 
 #include "platform/core/Error.h"
-#include "platform/engine/Application.h"
 
 #include <algorithm>
 
@@ -123,8 +122,8 @@ void CompressBase::RequireParsedHeader() const {
     if (!mZFileInfoAy) throw platform::FormatError("ReadInfos Info Error");
 }
 
-platform::Routine CompressBase::DataReadAndDeCompress(Bytes downloadData) {
-    SavePath = platform::Application::dataPath().string() + "/";
+platform::Routine CompressBase::DataReadAndDeCompress(Bytes downloadData, std::filesystem::path saveFolder) {
+    SavePath = saveFolder.string() + "/";
     // A pack that failed earlier never reached the final Clear.
     Clear();
     auto data = std::make_shared<const Bytes>(std::move(downloadData));

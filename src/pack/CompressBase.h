@@ -42,8 +42,8 @@ public:
     // Unpacks every entry from the entry data; fails with "Decompress Error : "
     // and the entry's name on the first entry that cannot be unpacked.
     virtual platform::Routine ReadFile(SharedBytes data, std::size_t off, std::size_t len);
-    // Unpacks a whole pack into the writable data directory.
-    virtual platform::Routine DataReadAndDeCompress(Bytes downloadData);
+    // Unpacks a whole pack into `saveFolder`.
+    virtual platform::Routine DataReadAndDeCompress(Bytes downloadData, std::filesystem::path saveFolder);
 
     // The same in one call, each entry through DecompressCheck.
     virtual void ReadInfoTest(std::span<const std::uint8_t> data, std::size_t off, std::size_t len);

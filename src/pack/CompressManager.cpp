@@ -39,9 +39,9 @@ platform::Routine CompressManager::Decompress(std::filesystem::path openPath, st
     co_yield compressor->Decompress(std::move(openPath), std::move(savePath));
 }
 
-platform::Routine CompressManager::DataReadAndDecompress(Bytes data) {
+platform::Routine CompressManager::DataReadAndDecompress(Bytes data, std::filesystem::path saveFolder) {
     const auto compressor = compressBase();
-    co_yield compressor->DataReadAndDeCompress(std::move(data));
+    co_yield compressor->DataReadAndDeCompress(std::move(data), std::move(saveFolder));
 }
 
 float CompressManager::decompressProgress() {

@@ -17,7 +17,7 @@ public:
     // Step-wise; each runs the compressor's task nested in it.
     static platform::Routine Decompress(Bytes data, std::filesystem::path savePath);
     static platform::Routine Decompress(std::filesystem::path openPath, std::filesystem::path savePath);
-    static platform::Routine DataReadAndDecompress(Bytes data);
+    static platform::Routine DataReadAndDecompress(Bytes data, std::filesystem::path saveFolder);
 
     // The pack reader's progress; 0 without a compressor.
     static float decompressProgress();

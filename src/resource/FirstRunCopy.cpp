@@ -3,6 +3,7 @@
 #include "pack/CompressManager.h"
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Application.h"
 #include "platform/web/FileAddress.h"
 #include "platform/web/WebRequest.h"
 #include "resource/BackgroundFileWriter.h"
@@ -118,7 +119,8 @@ platform::Routine NeritResourceManager::CopyResourcesList(std::string sourcePath
         // A downloaded pack not yet unpacked is left to the package update.
         if (StoreHolds(GetResourceLocalPath(name + kPackExtension))) continue;
         ShowLoadingText(name + kPackExtension);
-        co_yield RunSeparately(pack::CompressManager::DataReadAndDecompress(std::move(*pack)));
+        co_yield RunSeparately(
+            pack::CompressManager::DataReadAndDecompress(std::move(*pack), platform::Application::dataPath()));
     }
 }
 

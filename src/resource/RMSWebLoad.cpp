@@ -6,8 +6,8 @@
 #include "resource/StoredFile.h"
 #include "runtime/Coroutines.h"
 
-#include <optional>
 #include <system_error>
+#include <vector>
 
 namespace quarnel {
 namespace {
@@ -19,25 +19,36 @@ std::string ResourceListFileName() {
            std::string(pack::CompressBase::RESOURCES_LIST_EXTENSION);
 }
 
-std::optional<pack::Bytes> ReadIfPresent(const fs::path& file) {
-    std::error_code error;
-    if (!fs::is_regular_file(file, error)) return std::nullopt;
-    return StoredFile::Read(file);
+void RemoveFolderQuietly(const fs::path& folder) {
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
 }
 
-// Puts a file back as it was: its old bytes, or no file.
-void Restore(const fs::path& file, const std::optional<pack::Bytes>& before) {
-    if (before) StoredFile::Write(file, *before);
-    else StoredFile::RemoveQuietly(file);
+// Moves every unpacked file of a pack over its stored copy, the resource list
+// last: a move cut short leaves archives newer than the list, never a list
+// naming an archive that is not in place.
+void PlaceUnpacked(const fs::path& staging) {
+    const std::string list = ResourceListFileName();
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(staging)) {
+        if (entry.path().filename() != list) files.push_back(entry.path());
+    }
+    if (fs::exists(staging / list)) files.push_back(staging / list);
+    for (const fs::path& file : files) {
+        fs::rename(file, NeritResourceManager::GetResourceLocalPath(file.filename().string()));
+    }
 }
 
-// A pack may carry the stored resource list: one that fails half-way must not
-// leave a list naming archives it did not put in place.
-platform::Routine UnpackPack(pack::Bytes bytes, std::shared_ptr<bool> failed) {
-    const fs::path list = NeritResourceManager::GetResourceLocalPath(ResourceListFileName());
-    const std::optional<pack::Bytes> listBefore = ReadIfPresent(list);
-    co_yield Coroutines::Attempt(pack::CompressManager::DataReadAndDecompress(std::move(bytes)), failed);
-    if (*failed) Restore(list, listBefore);
+// The pack reader writes into a folder beside the download; its files replace
+// the stored ones only once every entry is whole, so a pack that fails
+// half-way leaves the stored archives and their list as they were.
+platform::Routine UnpackPack(pack::Bytes bytes, fs::path download, std::shared_ptr<bool> failed) {
+    const fs::path staging = StoredFile::PartialName(download);
+    RemoveFolderQuietly(staging);
+    fs::create_directories(staging);
+    co_yield Coroutines::Attempt(pack::CompressManager::DataReadAndDecompress(std::move(bytes), staging), failed);
+    if (!*failed) PlaceUnpacked(staging);
+    RemoveFolderQuietly(staging);
 }
 
 // Unpacked beside the archive and moved over it once whole, so a failed or
@@ -68,7 +79,7 @@ platform::Routine RMSWebLoad::Unpack(std::shared_ptr<RequestState> state) {
     auto failed = std::make_shared<bool>(false);
     pack::Bytes bytes = StoredFile::Read(state->savePath);
     if (state->isPackage) {
-        co_yield UnpackPack(std::move(bytes), failed);
+        co_yield UnpackPack(std::move(bytes), state->savePath, failed);
     } else {
         const fs::path archive = NeritResourceManager::GetResourceLocalPath(state->bundleInfo.name + ".bndl");
         co_yield UnpackArchive(std::move(bytes), archive, failed);

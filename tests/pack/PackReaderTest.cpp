@@ -35,7 +35,7 @@ protected:
     // Unpacks step-wise; the error the task ended with, or "" on success.
     std::string Unpack(Bytes pack) {
         platform::LogCapture log;
-        auto handle = engine.StartRoutine(reader.DataReadAndDeCompress(std::move(pack)));
+        auto handle = engine.StartRoutine(reader.DataReadAndDeCompress(std::move(pack), dir));
         testing::RunToEnd(engine, handle);
         EXPECT_TRUE(handle->isDone());
         for (const auto& line : log.Lines()) {
@@ -65,7 +65,7 @@ TEST_F(PackReaderTest, UnpacksEntriesWithTheirExtensionsByteForByte) {
 
 TEST_F(PackReaderTest, ProgressCountsUnpackedEntriesAcrossFrames) {
     auto handle = engine.StartRoutine(
-        reader.DataReadAndDeCompress(Pack({{"a", MixedData(1500000), {}}, {"b", MixedData(10, 2), {}}})));
+        reader.DataReadAndDeCompress(Pack({{"a", MixedData(1500000), {}}, {"b", MixedData(10, 2), {}}}), dir));
     std::vector<float> progress{reader.GetDecompressProgress()};
     while (!handle->isDone()) {
         engine.Step(0.016f);
@@ -75,7 +75,7 @@ TEST_F(PackReaderTest, ProgressCountsUnpackedEntriesAcrossFrames) {
 }
 
 TEST_F(PackReaderTest, StepsMoveAtMostOneMillionBytesPerFrame) {
-    auto handle = engine.StartRoutine(reader.DataReadAndDeCompress(Pack({{"a", MixedData(3500000), {}}})));
+    auto handle = engine.StartRoutine(reader.DataReadAndDeCompress(Pack({{"a", MixedData(3500000), {}}}), dir));
     EXPECT_EQ(testing::RunToEnd(engine, handle), 4);
 }
 
@@ -169,12 +169,14 @@ TEST_F(PackReaderTest, SynchronousVariantUnpacksTheSame) {
     EXPECT_THROW(reader.DataReadAndDeCompressTest(Bytes{1, 2, 3}, dir / "again"), platform::FormatError);
 }
 
-TEST_F(PackReaderTest, ManagerRunsThePackReader) {
+TEST_F(PackReaderTest, ManagerRunsThePackReaderIntoTheFolderItIsGiven) {
     CompressManager::Dispose();
     const Bytes archive = MixedData(300000);
-    auto handle = engine.StartRoutine(CompressManager::DataReadAndDecompress(Pack({{"m", archive, {}}})));
+    std::filesystem::create_directories(dir / "aside");
+    auto handle = engine.StartRoutine(CompressManager::DataReadAndDecompress(Pack({{"m", archive, {}}}), dir / "aside"));
     testing::RunToEnd(engine, handle);
-    EXPECT_EQ(ReadBytes(dir / "m.bndl"), archive);
+    EXPECT_EQ(ReadBytes(dir / "aside/m.bndl"), archive);
+    EXPECT_FALSE(std::filesystem::exists(dir / "m.bndl"));
     CompressManager::Dispose();
 }
 

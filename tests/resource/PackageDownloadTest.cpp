@@ -246,15 +246,17 @@ TEST_F(PackageDownloadTest, SizeChecksAddTheChangedSizesAndNeedAStoredResourceLi
                                                           served.bundles.at("ui_other").size));
 }
 
-// The pack's last entry (its resource list) made undecodable: flags 5 mean a
-// stream of several passes, which the reader refuses.
-void CorruptLastEntry(const fs::path& pack) {
+// One entry of a pack made undecodable: flags 5 mean a stream of several
+// passes, which the reader refuses.
+void CorruptEntry(const fs::path& pack, const std::string& name) {
     pack::Bytes bytes = ReadBytes(pack);
     pack::ZPackHeader header;
     const auto records = header.ReadInfos(bytes, 0, bytes.size());
     ASSERT_TRUE(records);
     std::size_t offset = static_cast<std::size_t>(header.infosSize);
-    for (std::size_t i = 0; i + 1 < records->size(); ++i) offset += static_cast<std::size_t>((*records)[i].cmpSize);
+    auto record = records->begin();
+    for (; record != records->end() && record->name != name; ++record) offset += static_cast<std::size_t>(record->cmpSize);
+    ASSERT_NE(record, records->end()) << name;
     bytes.at(offset) = 5;
     WriteFile(pack, AsText(bytes));
 }
@@ -262,7 +264,7 @@ void CorruptLastEntry(const fs::path& pack) {
 TEST_F(PackageDownloadTest, ACorruptPackEndsInSaveDataErrorKeepsItsDownloadAndRecordsNothing) {
     const std::string oldList = "{\n  \"version\": \"old\",\n  \"bundles\": {}\n}";
     WriteFile(data / "ResourceList.dat", oldList);
-    CorruptLastEntry(tree / "rv1/Android/BasePackage/Base.zfp");
+    CorruptEntry(tree / "rv1/Android/BasePackage/Base.zfp", "ResourceList");
 
     ASSERT_TRUE(RunLoadAllAssets());
     RunUntil([] { return !R::loading; }, 10);
@@ -274,6 +276,25 @@ TEST_F(PackageDownloadTest, ACorruptPackEndsInSaveDataErrorKeepsItsDownloadAndRe
     EXPECT_FALSE(StoredList("BasePackageList.dat") && StoredList("BasePackageList.dat")->bundles.count("Base"));
     EXPECT_EQ(ReadFile(data / "ResourceList.dat"), oldList) << "the half-unpacked pack's list is not left behind";
     EXPECT_TRUE(Requested(".bndl").empty()) << "a save error stops the archive download";
+}
+
+TEST_F(PackageDownloadTest, AnArchiveInAFailedPackKeepsItsStoredCopyWhole) {
+    ASSERT_TRUE(RunLoadAllAssets());
+    const std::string archive = ReadFile(data / "role_1.bndl");
+    const std::string resources = ReadFile(data / "ResourceList.dat");
+    // A new build of the pack, whose copy of the archive cannot be unpacked.
+    BundleContainer packages = ServerList("Android/BasePackage/BasePackageList.dat");
+    packages.bundles.at("Base").crc += 1;
+    packages.Save(tree / "rv1/Android/BasePackage", "BasePackageList", false);
+    CorruptEntry(tree / "rv1/Android/BasePackage/Base.zfp", "role_1");
+
+    StartClient(server->baseAddress());
+    ASSERT_TRUE(RunLoadAllAssets());
+    EXPECT_EQ(R::state(), R::EState::SaveDataError);
+    EXPECT_EQ(Requested(".zfp").size(), 1u);
+    EXPECT_EQ(ReadFile(data / "role_1.bndl"), archive) << "the list still names it current, so it must stay whole";
+    EXPECT_EQ(ReadFile(data / "ResourceList.dat"), resources);
+    EXPECT_TRUE(StoreFiles(".part").empty());
 }
 
 TEST_F(PackageDownloadTest, ACorruptArchiveKeepsTheArchiveInPlaceAndItsDownload) {

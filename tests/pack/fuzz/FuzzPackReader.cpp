@@ -5,7 +5,6 @@
 #include "pack/CompressBase.h"
 #include "pack/LZ4ChunkStreamReader.h"
 #include "platform/core/Error.h"
-#include "platform/engine/Application.h"
 
 #include <cstdlib>
 
@@ -72,15 +71,13 @@ void Drive(platform::Routine routine) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static MemoryCompress reader;
-    static const bool configured = (platform::Application::Configure("/", kFolder), true);
-    (void)configured;
     const pack::Bytes pack(data, data + size);
     try {
         reader.DataReadAndDeCompressTest(pack, kFolder);
     } catch (const platform::Error&) {
     }
     try {
-        Drive(reader.DataReadAndDeCompress(pack));
+        Drive(reader.DataReadAndDeCompress(pack, kFolder));
     } catch (const platform::Error&) {
     }
     return 0;
