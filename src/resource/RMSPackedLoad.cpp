@@ -26,9 +26,12 @@ void RMSPackedLoad::Drepress(PackedResourceInfo info) {
 platform::Routine RMSPackedLoad::Unpack(std::shared_ptr<PackedRequestState> state) {
     const PackedResourceInfo& info = state->packedResourceInfo;
     if (!pack::CompressManager::DecompressCheck(StoredFile::Read(info.loadSavePath), info.depressSavePath)) {
-        // Keep no partial file in the store; the download stays for the next attempt.
+        // Keep no partial file in the store. The download goes too: one of
+        // the right size is otherwise unpacked again, and fails again, at
+        // every later update instead of being fetched anew.
         StoredFile::RemoveQuietly(info.depressSavePath);
-        Fail(DownloadPumpProgress::kUnpackFailure);
+        StoredFile::RemoveQuietly(info.loadSavePath);
+        Fail(std::string(DownloadPumpProgress::kUnpackFailure) + " : cannot unpack " + info.loadSavePath.string());
         co_return;
     }
     co_yield nullptr;

@@ -214,29 +214,39 @@ TEST_F(ImagePackUpdateTest, AFailedDownloadEndsInTheDataDialogAndRecordsNothing)
     EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "HTTP 404"));
 }
 
-TEST_F(ImagePackUpdateTest, ACorruptStreamFailsTheUnpackingAndKeepsTheDownload) {
+TEST_F(ImagePackUpdateTest, ACorruptStreamFailsTheUnpackingAndTheNextUpdateFetchesItAgain) {
     const pack::Bytes good = BytesOf("good"), bad(3000, 'b');
     PublishImages("Jmg.dat", {{"a_good.jmg", good}, {"b_bad.jmg", bad}});
-    const pack::Bytes garbage = NoiseBytes(fs::file_size(Packed("b_bad.jmg.lz4")), 7);
-    Serve("b_bad.jmg.lz4", garbage);
+    const pack::Bytes stream = ReadBytes(Packed("b_bad.jmg.lz4"));
+    Serve("b_bad.jmg.lz4", NoiseBytes(stream.size(), 7));  // the listed size, but no stream
 
     Update(false, {"Jmg.dat"});
     EXPECT_EQ(R::state(), R::EState::SaveDataError);
     EXPECT_EQ(DialogText(), R::ERRORTEXT_SAVE_DATA);
-    EXPECT_EQ(ReadBytes(data / "b_bad.jmg.lz4"), garbage) << "the download stays for the next attempt";
+    EXPECT_FALSE(fs::exists(data / "b_bad.jmg.lz4")) << "a download that cannot be unpacked is not kept";
     EXPECT_FALSE(fs::exists(data / "b_bad.jmg")) << "no half-unpacked file";
     EXPECT_EQ(Record("Jmg.dat"), RecordLine("a_good.jmg", good));
-    EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "Disk full"));
+    EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "Disk full : cannot unpack " + (data / "b_bad.jmg.lz4").string()));
+
+    // The server's copy is mended: the next update fetches the file again.
+    Serve("b_bad.jmg.lz4", stream);
+    R::setState(R::EState::Normal);
+    R::instance().uiResource->SetActive(false);
+    server->ClearRequests();
+    Update(false, {"Jmg.dat"});
+    ASSERT_FALSE(DialogShown()) << DialogText();
+    EXPECT_EQ(RequestedFiles(), (std::vector<std::string>{"Jmg.dat", "b_bad.jmg.lz4"}));
+    EXPECT_EQ(ReadBytes(data / "b_bad.jmg"), bad);
+    EXPECT_EQ(Record("Jmg.dat"), RecordLine("a_good.jmg", good) + RecordLine("b_bad.jmg", bad));
 }
 
 TEST_F(ImagePackUpdateTest, AFullDiskEndsInTheStorageDialogAndRecordsOnlyCompleteFiles) {
     struct Case {
         const char* name;
         pack::Bytes bytes;
-        bool downloadKept;
     } cases[] = {
-        {"the unpacked file does not fit", pack::Bytes(512 * 1024, 'z'), true},
-        {"the download does not fit", NoiseBytes(256 * 1024, 5), false},
+        {"the unpacked file does not fit", pack::Bytes(512 * 1024, 'z')},
+        {"the download does not fit", NoiseBytes(256 * 1024, 5)},
     };
     const pack::Bytes small = BytesOf("small");
     for (const Case& c : cases) {
@@ -249,10 +259,7 @@ TEST_F(ImagePackUpdateTest, AFullDiskEndsInTheStorageDialogAndRecordsOnlyComplet
             EXPECT_EQ(DialogText(), "儲存資料錯誤，請檢查記憶體空間\n遊戲版本：2.4");
             EXPECT_EQ(Record("Jmg.dat"), RecordLine("a_small.jmg", small));
             EXPECT_FALSE(fs::exists(data / "b_big.jmg"));
-            EXPECT_EQ(fs::exists(data / "b_big.jmg.lz4"), c.downloadKept);
-            if (c.downloadKept) {
-                EXPECT_EQ(fs::file_size(data / "b_big.jmg.lz4"), fs::file_size(Packed("b_big.jmg.lz4")));
-            }
+            EXPECT_FALSE(fs::exists(data / "b_big.jmg.lz4")) << "neither a partial nor an unusable download stays";
         }
         R::setState(R::EState::Normal);
         R::instance().uiResource->SetActive(false);
