@@ -10,8 +10,10 @@
 #include <asio/io_context.hpp>
 #include <asio/ip/tcp.hpp>
 #include <asio/post.hpp>
+#include <asio/steady_timer.hpp>
 #include <asio/write.hpp>
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <set>
@@ -23,29 +25,34 @@ using asio::ip::tcp;
 
 class GameServer::Impl {
 public:
-    Impl(GameServer& server, std::uint8_t xorKey) : server_(server), xorKey_(xorKey), acceptor_(io_) {}
+    explicit Impl(GameServer& server) : server_(server), acceptor_(io_), acceptRetry_(io_) {}
 
     class Session;
 
     void Listen(const std::string& host, std::uint16_t port);
     void Accept();
+    void Admit(tcp::socket socket);
+    void RetryAcceptLater(const asio::error_code& error);
     void Shutdown();
     void Remove(const std::shared_ptr<Session>& session);
     void Broadcast(const std::vector<std::uint8_t>& body);
+    const Options& options() const { return server_.options_; }
+    std::size_t clientCount() const { return sessions_.size(); }
 
     asio::io_context io_;
 
 private:
     GameServer& server_;
-    std::uint8_t xorKey_;
     tcp::acceptor acceptor_;
+    asio::steady_timer acceptRetry_;
+    std::chrono::milliseconds acceptDelay_{0};
     std::set<std::shared_ptr<Session>> sessions_;
 };
 
 class GameServer::Impl::Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(Impl& server, tcp::socket socket, std::uint8_t xorKey)
-        : server_(server), socket_(std::move(socket)), xorKey_(xorKey) {
+    Session(Impl& server, tcp::socket socket)
+        : server_(server), socket_(std::move(socket)), xorKey_(server.options().xorKey) {
         asio::error_code error;
         tcp::endpoint peer = socket_.remote_endpoint(error);
         peer_ = error ? "a client" : peer.address().to_string() + ":" + std::to_string(peer.port());
@@ -63,6 +70,13 @@ public:
     void Send(const std::vector<std::uint8_t>& body) {
         if (closed_) return;
         sendQueue_.push_back(Frame::Encode(body, xorKey_));
+        queuedBytes_ += sendQueue_.back().size();
+        // A client that does not read would otherwise grow the server by all it is sent.
+        const std::size_t limit = server_.options().maxQueuedBytes;
+        if (queuedBytes_ > limit) {
+            return Drop("does not read: " + std::to_string(queuedBytes_) + " bytes unsent, above the limit of " +
+                        std::to_string(limit));
+        }
         if (sendQueue_.size() == 1) WriteFront();
     }
 
@@ -73,7 +87,7 @@ public:
         socket_.close(ignored);
         server_.Remove(shared_from_this());
         platform::Log::Info("gameserver: " + peer_ + " disconnected: " + reason + " (" +
-                            std::to_string(server_.server_.clientCount()) + " online)");
+                            std::to_string(server_.clientCount()) + " online)");
     }
 
 private:
@@ -119,6 +133,7 @@ private:
     void OnWritten(const asio::error_code& error) {
         if (closed_) return;
         if (error) return Drop(error.message());
+        queuedBytes_ -= sendQueue_.front().size();
         sendQueue_.pop_front();
         if (!sendQueue_.empty()) WriteFront();
     }
@@ -130,6 +145,7 @@ private:
     std::array<std::uint8_t, 8192> buffer_{};
     FrameAccumulator accumulator_;
     std::deque<std::vector<std::uint8_t>> sendQueue_;
+    std::size_t queuedBytes_ = 0;
     bool closed_ = false;
 };
 
@@ -150,21 +166,41 @@ void GameServer::Impl::Listen(const std::string& host, std::uint16_t port) {
 void GameServer::Impl::Accept() {
     acceptor_.async_accept([this](const asio::error_code& error, tcp::socket socket) {
         if (error == asio::error::operation_aborted || !acceptor_.is_open()) return;
-        if (!error) {
-            auto session = std::make_shared<Session>(*this, std::move(socket), xorKey_);
-            sessions_.insert(session);
-            server_.clients_ = sessions_.size();
-            platform::Log::Info("gameserver: " + session->peer() + " connected (" + std::to_string(sessions_.size()) +
-                                " online)");
-            session->Read();
+        if (error) return RetryAcceptLater(error);
+        if (acceptDelay_.count() > 0) {
+            acceptDelay_ = {};
+            platform::Log::Info("gameserver: accepting connections again");
         }
+        Admit(std::move(socket));
         Accept();
+    });
+}
+
+void GameServer::Impl::Admit(tcp::socket socket) {
+    auto session = std::make_shared<Session>(*this, std::move(socket));
+    sessions_.insert(session);
+    server_.clients_ = sessions_.size();
+    platform::Log::Info("gameserver: " + session->peer() + " connected (" + std::to_string(sessions_.size()) +
+                        " online)");
+    session->Read();
+}
+
+// The connection stays pending while descriptors are short, so an immediate
+// retry would fail at once, again and again, on a full core.
+void GameServer::Impl::RetryAcceptLater(const asio::error_code& error) {
+    acceptDelay_ = acceptDelay_.count() == 0 ? kFirstAcceptRetry : std::min(acceptDelay_ * 2, kLastAcceptRetry);
+    platform::Log::Warning("gameserver: cannot accept a connection: " + error.message() + "; trying again in " +
+                           std::to_string(acceptDelay_.count()) + " ms");
+    acceptRetry_.expires_after(acceptDelay_);
+    acceptRetry_.async_wait([this](const asio::error_code& cancelled) {
+        if (!cancelled) Accept();
     });
 }
 
 void GameServer::Impl::Shutdown() {
     asio::error_code ignored;
     acceptor_.close(ignored);
+    acceptRetry_.cancel();
     auto sessions = sessions_;
     for (const auto& session : sessions) session->Drop("server stopped");
 }
@@ -185,7 +221,7 @@ GameServer::~GameServer() { Stop(); }
 
 void GameServer::Start() {
     if (impl_) throw platform::StateError("gameserver: already started");
-    auto impl = std::make_unique<Impl>(*this, options_.xorKey);
+    auto impl = std::make_unique<Impl>(*this);
     impl->Listen(options_.host, options_.port);
     impl->Accept();
     impl_ = std::move(impl);

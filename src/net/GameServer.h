@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,7 +17,10 @@ namespace quarnel::net {
 //   2 Chat: the rest is Big5 text; sent to every connected client with id 1002.
 //   Anything else is echoed back unchanged.
 // Connects and disconnects are logged. A client that sends a frame length
-// below the header size or a frame above 1 MiB is dropped; the rest go on.
+// below the header size or a frame above 1 MiB is dropped, and so is one
+// whose unsent frames pass maxQueuedBytes (it does not read); the rest go on.
+// When accepting fails (out of descriptors), the server logs it and tries
+// again after a pause that doubles up to one second.
 class GameServer {
 public:
     static constexpr std::uint16_t kLogin = 1;
@@ -24,11 +28,16 @@ public:
     static constexpr std::uint16_t kLoginReply = 1001;
     static constexpr std::uint16_t kChatMessage = 1002;
     static constexpr std::size_t kMaxFrameBytes = 1 << 20;
+    static constexpr std::size_t kMaxQueuedBytes = 8 << 20;
+    static constexpr std::chrono::milliseconds kFirstAcceptRetry{10};
+    static constexpr std::chrono::milliseconds kLastAcceptRetry{1000};
 
     struct Options {
         std::string host = "127.0.0.1";
         std::uint16_t port = 0;  // 0: chosen by the system
         std::uint8_t xorKey = 0;
+        // Unsent bytes one client may hold in the server before it is dropped.
+        std::size_t maxQueuedBytes = kMaxQueuedBytes;
     };
 
     explicit GameServer(Options options);

@@ -10,6 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace quarnel::net {
@@ -133,6 +139,95 @@ TEST_F(GameServerTest, StopClosesTheClients) {
     ASSERT_TRUE(client.Connect(server.port()));
     server.Stop();
     EXPECT_EQ(client.Next().code, Protocal::Exception);
+}
+
+TEST(GameServerLimitsTest, DropsAClientThatDoesNotReadItsEcho) {
+    platform::LogCapture log;
+    GameServer server({.host = "127.0.0.1", .port = 0, .xorKey = kKey, .maxQueuedBytes = 1 << 20});
+    server.Start();
+    Client steady;
+    ASSERT_TRUE(steady.Connect(server.port()));
+
+    asio::io_context io;
+    asio::ip::tcp::socket deaf(io);
+    deaf.connect({asio::ip::make_address("127.0.0.1"), server.port()});
+    const Bytes echoed = Frame::Encode(Bytes(64 * 1024, 0x33), kKey);
+    // Loopback socket buffers hold about 10 MiB; past that, only the server's
+    // queue takes the echo. A server without a bound takes all 64 MiB.
+    constexpr std::size_t kGiveUpAfter = 64u << 20;
+    std::size_t sent = 0;
+    asio::error_code error;
+    while (!error && sent < kGiveUpAfter) sent += asio::write(deaf, asio::buffer(echoed), error);
+    EXPECT_TRUE(error) << "the server took " << sent << " bytes without dropping a client that never reads";
+    EXPECT_TRUE(WaitFor([&] { return log.Contains("disconnected: does not read: "); }));
+    EXPECT_TRUE(WaitFor([&] { return server.clientCount() == 1; }));
+
+    steady.Send(Bytes{0x42});
+    EXPECT_EQ(steady.Next().data, Bytes{0x42});
+}
+
+// Fills the descriptor table of this process, leaving one free.
+class DescriptorShortage {
+public:
+    DescriptorShortage() {
+        rlimit limit{};
+        getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = std::min<rlim_t>(limit.rlim_cur, 512);
+        setrlimit(RLIMIT_NOFILE, &limit);
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) held_.push_back(fd);
+        if (!held_.empty()) {
+            ::close(held_.back());
+            held_.pop_back();
+        }
+    }
+    ~DescriptorShortage() { End(); }
+
+    bool full() const { return !held_.empty(); }
+    void End() {
+        for (int fd : held_) ::close(fd);
+        held_.clear();
+    }
+
+private:
+    std::vector<int> held_;
+};
+
+// Runs in a child process of its own: it exhausts that process's descriptors.
+void AcceptThroughADescriptorShortage() {
+    ::dup2(STDERR_FILENO, STDOUT_FILENO);  // the parent shows the child's stderr, failures included
+    platform::LogCapture log;
+    GameServer server({.host = "127.0.0.1", .port = 0, .xorKey = kKey});
+    server.Start();
+    asio::io_context io;
+    asio::ip::tcp::socket client(io);
+    DescriptorShortage shortage;
+    ASSERT_TRUE(shortage.full());
+    // Takes the last descriptor; the kernel completes the handshake, the
+    // server has none left to accept it with.
+    client.connect({asio::ip::make_address("127.0.0.1"), server.port()});
+    ASSERT_TRUE(WaitFor([&] { return log.Count("cannot accept a connection: ") >= 2; }));
+    std::this_thread::sleep_for(1s);
+    // Retries back off (10 ms doubling): about seven in this second, where a
+    // loop that retries at once makes hundreds of thousands.
+    const std::size_t attempts = log.Count("cannot accept a connection: ");
+    ASSERT_LE(attempts, 20u);
+    ASSERT_EQ(server.clientCount(), 0u);
+
+    shortage.End();
+    ASSERT_TRUE(WaitFor([&] { return server.clientCount() == 1; }));
+    ASSERT_TRUE(log.Contains("accepting connections again"));
+    const Bytes body{0x63, 0x00, 7};
+    asio::write(client, asio::buffer(Frame::Encode(body, kKey)));
+    Bytes reply(Frame::headerSize + body.size());
+    asio::read(client, asio::buffer(reply));
+    Frame::Scramble(reply, kKey);
+    ASSERT_EQ(Bytes(reply.begin() + Frame::headerSize, reply.end()), body);
+    std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+}
+
+TEST(GameServerLimitsTest, BacksOffWhileOutOfDescriptorsAndAcceptsOnceTheyFreeUp) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(AcceptThroughADescriptorShortage(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
