@@ -225,7 +225,15 @@ void AcceptThroughADescriptorShortage() {
     std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
 }
 
+// Present when the undefined-behaviour sanitizer is linked in. Its vptr check
+// opens a pipe to read an object's type safely; with no descriptor left it
+// reports sound virtual calls as faults.
+extern "C" [[gnu::weak]] void __ubsan_handle_dynamic_type_cache_miss_abort();
+
 TEST(GameServerLimitsTest, BacksOffWhileOutOfDescriptorsAndAcceptsOnceTheyFreeUp) {
+    if (&__ubsan_handle_dynamic_type_cache_miss_abort != nullptr) {
+        GTEST_SKIP() << "the undefined-behaviour sanitizer cannot check virtual calls without free descriptors";
+    }
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(AcceptThroughADescriptorShortage(), ::testing::ExitedWithCode(0), "");
 }
