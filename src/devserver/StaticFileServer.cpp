@@ -1,5 +1,6 @@
 #include "devserver/StaticFileServer.h"
 
+#include "devserver/ByteRange.h"
 #include "devserver/ServedPath.h"
 #include "platform/core/Error.h"
 
@@ -8,9 +9,48 @@
 #include <chrono>
 #include <fstream>
 #include <optional>
-#include <iterator>
 
 namespace quarnel::devserver {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::optional<std::string> ReadPart(const fs::path& file, std::uint64_t first, std::uint64_t length) {
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes(length, '\0');
+    in.seekg(static_cast<std::streamoff>(first));
+    in.read(bytes.data(), static_cast<std::streamsize>(length));
+    if (!in || static_cast<std::uint64_t>(in.gcount()) != length) return std::nullopt;
+    return bytes;
+}
+
+// The file, or the part of it the Range header asks for; the status.
+int AnswerWithFile(const fs::path& file, const httplib::Request& req, httplib::Response& res) {
+    std::error_code error;
+    const std::uint64_t size = fs::file_size(file, error);
+    // A file that cannot be read is a server error, never an empty 200.
+    if (error) return 500;
+    const ByteRange range = ByteRange::Choose(req.ranges, size);
+    // httplib would cut the body again by the ranges it parsed, trusting
+    // them; the range is answered here instead. Its request object is not
+    // const, only the handler's view of it.
+    const_cast<httplib::Request&>(req).ranges.clear();
+    res.set_header("Accept-Ranges", "bytes");
+    if (range.kind == ByteRange::Kind::Unsatisfiable) {
+        res.set_header("Content-Range", "bytes */" + std::to_string(size));
+        return 416;
+    }
+    std::optional<std::string> body = ReadPart(file, range.first, range.length);
+    if (!body) return 500;
+    res.set_content(std::move(*body), "application/octet-stream");
+    if (range.kind == ByteRange::Kind::Whole) return 200;
+    res.set_header("Content-Range", "bytes " + std::to_string(range.first) + "-" +
+                                        std::to_string(range.first + range.length - 1) + "/" +
+                                        std::to_string(size));
+    return 206;
+}
+
+}  // namespace
 
 StaticFileServer::StaticFileServer(std::filesystem::path root, CertificateFiles certificates)
     : root_(std::filesystem::weakly_canonical(root)), certificates_(std::move(certificates)) {}
@@ -34,17 +74,8 @@ void StaticFileServer::Start(const std::string& host, int port) {
         if (forced) {
             record.status = *forced;
         } else if (auto file = ResolveServedPath(root_, req.path)) {
-            // A file that cannot be read is a server error, never an empty 200.
-            std::ifstream in(*file, std::ios::binary);
-            std::string body;
-            if (in) body.assign(std::istreambuf_iterator<char>(in), {});
-            if (in && !in.bad()) {
-                res.set_content(std::move(body), "application/octet-stream");
-                record.status = 200;
-                record.bytes = res.body.size();
-            } else {
-                record.status = 500;
-            }
+            record.status = AnswerWithFile(*file, req, res);
+            record.bytes = res.body.size();
         }
         res.status = record.status;
         Record(std::move(record));

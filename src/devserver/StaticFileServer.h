@@ -20,7 +20,9 @@ namespace quarnel::devserver {
 
 // An HTTPS server for one folder, for development and tests on loopback:
 // ignores the query string (the cache stamp), answers 404 for missing files,
-// never serves outside the root, and records every request.
+// never serves outside the root, and records every request. A Range header
+// naming one satisfiable range gets 206 with that part; one past the end
+// gets 416; several get the whole file with 200.
 class StaticFileServer {
 public:
     struct Request {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
+#include <string>
 
 namespace quarnel::devserver {
 namespace {
@@ -90,6 +92,68 @@ TEST_F(ServedPathTest, TheServerAnswersOverTlsAndLogsEachRequest) {
               fs::perms::owner_read | fs::perms::owner_write);
     // Certificates are reused on the next start.
     EXPECT_EQ(LocalCertificates::Ensure(dir / "certs").caCertificate, certificates.caCertificate);
+}
+
+// A served folder with a ten-byte file, and clients that trust the server.
+class StaticFileServerTest : public ::testing::Test {
+protected:
+    fs::path dir = fs::temp_directory_path() / ("quarnel-static-" + std::to_string(::getpid()));
+    CertificateFiles certificates;
+
+    void SetUp() override {
+        fs::remove_all(dir);
+        fs::create_directories(dir / "root");
+        std::ofstream(dir / "root/ten.txt") << "0123456789";
+        std::ofstream(dir / "root/empty.txt").flush();
+        certificates = LocalCertificates::Ensure(dir / "certs");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    fs::path root() const { return dir / "root"; }
+    std::unique_ptr<httplib::SSLClient> ClientOf(const StaticFileServer& server) const {
+        auto client = std::make_unique<httplib::SSLClient>("127.0.0.1", server.port());
+        client->set_ca_cert_path(certificates.caCertificate.c_str());
+        client->enable_server_certificate_verification(true);
+        return client;
+    }
+};
+
+TEST_F(StaticFileServerTest, AnswersARangeWithThePartItNames) {
+    StaticFileServer server(root(), certificates);
+    server.Start();
+    auto client = ClientOf(server);
+    struct Case {
+        std::string path;
+        std::string range;
+        int status;
+        std::string body;
+        std::string contentRange;
+    } cases[] = {
+        {"/ten.txt", "bytes=2-5", 206, "2345", "bytes 2-5/10"},
+        {"/ten.txt", "bytes=0-0", 206, "0", "bytes 0-0/10"},
+        {"/ten.txt", "bytes=7-", 206, "789", "bytes 7-9/10"},
+        {"/ten.txt", "bytes=-3", 206, "789", "bytes 7-9/10"},
+        {"/ten.txt", "bytes=5-100", 206, "56789", "bytes 5-9/10"},
+        {"/ten.txt", "bytes=10-", 416, "", "bytes */10"},
+        {"/ten.txt", "bytes=-0", 416, "", "bytes */10"},
+        {"/empty.txt", "bytes=0-", 416, "", "bytes */0"},
+        {"/ten.txt", "bytes=0-1,4-5", 200, "0123456789", ""},
+    };
+    for (const Case& c : cases) {
+        auto response = client->Get(c.path.c_str(), {{"Range", c.range}});
+        ASSERT_TRUE(response) << c.range;
+        EXPECT_EQ(response->status, c.status) << c.range;
+        EXPECT_EQ(response->body, c.body) << c.range;
+        EXPECT_EQ(response->get_header_value("Content-Range"), c.contentRange) << c.range;
+        EXPECT_EQ(response->get_header_value("Content-Length"), std::to_string(c.body.size())) << c.range;
+        EXPECT_EQ(server.requests().back().status, c.status) << c.range;
+        EXPECT_EQ(server.requests().back().bytes, c.body.size()) << c.range;
+    }
+    auto whole = client->Get("/ten.txt");
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->status, 200);
+    EXPECT_EQ(whole->body, "0123456789");
+    EXPECT_EQ(whole->get_header_value("Accept-Ranges"), "bytes");
 }
 
 }  // namespace
