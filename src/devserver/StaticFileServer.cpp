@@ -1,12 +1,19 @@
 #include "devserver/StaticFileServer.h"
 
 #include "devserver/ByteRange.h"
+#include "devserver/ConnectionDeadlines.h"
+#include "devserver/ConnectionThreads.h"
 #include "devserver/ServedPath.h"
 #include "platform/core/Error.h"
+#include "platform/core/Log.h"
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <optional>
 
@@ -52,8 +59,8 @@ int AnswerWithFile(const fs::path& file, const httplib::Request& req, httplib::R
 
 }  // namespace
 
-StaticFileServer::StaticFileServer(std::filesystem::path root, CertificateFiles certificates)
-    : root_(std::filesystem::weakly_canonical(root)), certificates_(std::move(certificates)) {}
+StaticFileServer::StaticFileServer(std::filesystem::path root, CertificateFiles certificates, ConnectionLimits limits)
+    : root_(std::filesystem::weakly_canonical(root)), certificates_(std::move(certificates)), limits_(limits) {}
 
 StaticFileServer::~StaticFileServer() { Stop(); }
 
@@ -61,6 +68,10 @@ void StaticFileServer::Start(const std::string& host, int port) {
     server_ = std::make_unique<httplib::SSLServer>(certificates_.serverCertificate.c_str(),
                                                    certificates_.serverKey.c_str());
     if (!server_->is_valid()) throw platform::NetError("cannot load the server certificate or key");
+    deadlines_ = std::make_unique<ConnectionDeadlines>(limits_.headerTime, limits_.idleTime);
+    deadlines_->Attach(server_->ssl_context());
+    server_->new_task_queue = [max = limits_.maxConnections] { return new ConnectionThreads(max); };
+    server_->set_keep_alive_timeout(limits_.idleTime.count());
     // Headers and body leave in separate writes: with Nagle on, every reply
     // would wait out the client's delayed acknowledgement (about 40 ms).
     server_->set_tcp_nodelay(true);
@@ -82,10 +93,21 @@ void StaticFileServer::Start(const std::string& host, int port) {
     });
     // Every other method is refused, and logged like the requests it serves.
     server_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        deadlines_->HeadComplete(req.ssl);
         if (req.method == "GET" || req.method == "HEAD") return httplib::Server::HandlerResponse::Unhandled;
         res.status = 405;
         Record(Request{req.method, req.path, 405, 0});
         return httplib::Server::HandlerResponse::Handled;
+    });
+    server_->set_logger([this](const httplib::Request& req, const httplib::Response&) {
+        deadlines_->AnswerSent(req.ssl);
+    });
+    // SO_REUSEADDR, not httplib's SO_REUSEPORT: no other socket may bind the
+    // port while the server holds it.
+    server_->set_socket_options([this](int socket) {
+        const int yes = 1;
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+        listenSocket_ = socket;
     });
     host_ = host;
     if (port == 0) {
@@ -94,6 +116,12 @@ void StaticFileServer::Start(const std::string& host, int port) {
         port_ = server_->bind_to_port(host, port) ? port : -1;
     }
     if (port_ <= 0) throw platform::NetError("cannot listen on " + host + ":" + std::to_string(port));
+    // httplib listens with a backlog of five: in a burst of connections the
+    // kernel would drop handshakes, and each client would wait a second or
+    // more to try again.
+    if (::listen(listenSocket_, SOMAXCONN) != 0) {
+        platform::Log::Warning("devserver: cannot widen the listen backlog: " + std::string(std::strerror(errno)));
+    }
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     // stop() only reaches a server whose accept loop runs: wait for it.
     while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -101,9 +129,12 @@ void StaticFileServer::Start(const std::string& host, int port) {
 
 void StaticFileServer::Stop() {
     if (!server_) return;
+    // Connections waiting on a slow client end now, not at their deadline.
+    deadlines_->CloseAll();
     server_->stop();
     if (thread_.joinable()) thread_.join();
     server_.reset();
+    deadlines_.reset();
 }
 
 std::string StaticFileServer::baseAddress() const {

@@ -2,6 +2,7 @@
 
 #include "devserver/LocalCertificates.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -18,6 +19,24 @@ class SSLServer;
 
 namespace quarnel::devserver {
 
+class ConnectionDeadlines;
+
+// What one connection may take from the server, so that slow or idle clients
+// cannot hold back the others.
+struct ConnectionLimits {
+    static constexpr std::chrono::milliseconds kHeaderTime{10'000};
+    static constexpr std::chrono::seconds kIdleTime{5};
+    static constexpr std::size_t kMaxConnections = 256;
+
+    // From the start of the TLS handshake to the end of the request head.
+    std::chrono::milliseconds headerTime = kHeaderTime;
+    // A kept-alive connection's wait for its next request (whose head then
+    // has headerTime more).
+    std::chrono::seconds idleTime = kIdleTime;
+    // Connections served at once, a thread each; more wait their turn.
+    std::size_t maxConnections = kMaxConnections;
+};
+
 // An HTTPS server for one folder, for development and tests on loopback:
 // ignores the query string (the cache stamp), answers 404 for missing files,
 // never serves outside the root, and records every request. A Range header
@@ -32,7 +51,7 @@ public:
         std::size_t bytes = 0;
     };
 
-    StaticFileServer(std::filesystem::path root, CertificateFiles certificates);
+    StaticFileServer(std::filesystem::path root, CertificateFiles certificates, ConnectionLimits limits = {});
     ~StaticFileServer();
     StaticFileServer(const StaticFileServer&) = delete;
     StaticFileServer& operator=(const StaticFileServer&) = delete;
@@ -60,10 +79,13 @@ private:
 
     std::filesystem::path root_;
     CertificateFiles certificates_;
+    ConnectionLimits limits_;
+    std::unique_ptr<ConnectionDeadlines> deadlines_;
     std::unique_ptr<httplib::SSLServer> server_;
     std::thread thread_;
     std::string host_;
     int port_ = 0;
+    int listenSocket_ = -1;
     mutable std::mutex mutex_;
     std::vector<Request> requests_;
     std::map<std::string, int> overrides_;

@@ -1,18 +1,34 @@
 #include "devserver/ServedPath.h"
 #include "devserver/StaticFileServer.h"
 
+#include "platform/core/Log.h"
+
+#include <asio/connect.hpp>
+#include <asio/io_context.hpp>
+#include <asio/ip/tcp.hpp>
+#include <asio/ssl.hpp>
+#include <asio/steady_timer.hpp>
+#include <asio/write.hpp>
+
 #include <httplib.h>
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace quarnel::devserver {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using asio::ip::tcp;
 
 class ServedPathTest : public ::testing::Test {
 protected:
@@ -94,6 +110,104 @@ TEST_F(ServedPathTest, TheServerAnswersOverTlsAndLogsEachRequest) {
     EXPECT_EQ(LocalCertificates::Ensure(dir / "certs").caCertificate, certificates.caCertificate);
 }
 
+bool WaitFor(const std::function<bool()>& done, std::chrono::seconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+// Counts a connection as cut off when the server closes it unanswered.
+void CountCutOff(auto& stream, std::array<char, 1>& byte, std::atomic<int>& cutOff) {
+    stream.async_read_some(asio::buffer(byte), [&cutOff](const asio::error_code& error, std::size_t) {
+        if (error) ++cutOff;
+    });
+}
+
+// A TLS client that sends a request head one line at every tick, never
+// ending it.
+class SlowSender {
+public:
+    SlowSender(asio::io_context& io, asio::ssl::context& tls, const tcp::endpoint& server,
+               std::chrono::milliseconds tick, std::atomic<int>& handshaken, std::atomic<int>& cutOff)
+        : stream_(io, tls), timer_(io), tick_(tick) {
+        stream_.next_layer().async_connect(server, [this, &handshaken, &cutOff](const asio::error_code& error) {
+            if (error) return;
+            stream_.async_handshake(asio::ssl::stream_base::client, [this, &handshaken, &cutOff](
+                                                                        const asio::error_code& failed) {
+                if (failed) return;
+                ++handshaken;
+                CountCutOff(stream_, byte_, cutOff);
+                Send("GET /ten.txt HTTP/1.1\r\n");
+            });
+        });
+    }
+
+private:
+    void Send(std::string line) {
+        line_ = std::move(line);
+        asio::async_write(stream_, asio::buffer(line_), [this](const asio::error_code& error, std::size_t) {
+            if (error) return;
+            timer_.expires_after(tick_);
+            timer_.async_wait([this](const asio::error_code& stopped) {
+                if (!stopped) Send("X-Slow-" + std::to_string(++lines_) + ": 1\r\n");
+            });
+        });
+    }
+
+    asio::ssl::stream<tcp::socket> stream_;
+    asio::steady_timer timer_;
+    std::chrono::milliseconds tick_;
+    std::string line_;
+    int lines_ = 0;
+    std::array<char, 1> byte_{};
+};
+
+// Connections that hold a server thread without finishing a request: plain
+// sockets that never start the TLS handshake, and slow senders. Served by a
+// thread of their own.
+class Stallers {
+public:
+    Stallers(int port, const fs::path& caFile, int idle, int slow, std::chrono::milliseconds tick) {
+        tls_.load_verify_file(caFile.string());
+        tls_.set_verify_mode(asio::ssl::verify_peer);
+        const tcp::endpoint server(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port));
+        for (int i = 0; i < idle; ++i) {
+            auto& socket = *idle_.emplace_back(std::make_unique<IdleSocket>(io_));
+            socket.socket.connect(server);
+            CountCutOff(socket.socket, socket.byte, cutOff_);
+        }
+        for (int i = 0; i < slow; ++i) {
+            slow_.push_back(std::make_unique<SlowSender>(io_, tls_, server, tick, handshaken_, cutOff_));
+        }
+        thread_ = std::thread([this] { io_.run(); });
+    }
+    ~Stallers() {
+        io_.stop();
+        thread_.join();
+    }
+
+    int handshaken() const { return handshaken_; }
+    int cutOff() const { return cutOff_; }
+
+private:
+    struct IdleSocket {
+        explicit IdleSocket(asio::io_context& io) : socket(io) {}
+        tcp::socket socket;
+        std::array<char, 1> byte{};
+    };
+
+    asio::io_context io_;
+    asio::ssl::context tls_{asio::ssl::context::tls_client};
+    std::atomic<int> handshaken_{0};
+    std::atomic<int> cutOff_{0};
+    std::vector<std::unique_ptr<IdleSocket>> idle_;
+    std::vector<std::unique_ptr<SlowSender>> slow_;
+    std::thread thread_;
+};
+
 // A served folder with a ten-byte file, and clients that trust the server.
 class StaticFileServerTest : public ::testing::Test {
 protected:
@@ -154,6 +268,36 @@ TEST_F(StaticFileServerTest, AnswersARangeWithThePartItNames) {
     EXPECT_EQ(whole->status, 200);
     EXPECT_EQ(whole->body, "0123456789");
     EXPECT_EQ(whole->get_header_value("Accept-Ranges"), "bytes");
+}
+
+TEST_F(StaticFileServerTest, ServesNormalRequestsWhileSlowAndIdleClientsHang) {
+    StaticFileServer server(root(), certificates);
+    server.Start();
+    constexpr int kEach = 100;
+    Stallers stallers(server.port(), certificates.caCertificate, kEach, kEach, 500ms);
+    // A handshake needs a server thread: with a small fixed pool, the first
+    // few stallers take them all and keep them.
+    ASSERT_TRUE(WaitFor([&] { return stallers.handshaken() == kEach; }, 30s))
+        << stallers.handshaken() << " of " << kEach << " slow senders got through the handshake";
+    auto response = ClientOf(server)->Get("/ten.txt");
+    ASSERT_TRUE(response) << "no answer while slow and idle clients hang";
+    EXPECT_EQ(response->status, 200);
+    EXPECT_EQ(response->body, "0123456789");
+}
+
+TEST_F(StaticFileServerTest, CutsOffClientsWhoseRequestHeadIsLate) {
+    platform::LogCapture log;
+    StaticFileServer server(root(), certificates, {.headerTime = 1s});
+    server.Start();
+    // A line every 200 ms passes every per-read time-out; only a deadline for
+    // the whole head ends it.
+    Stallers stallers(server.port(), certificates.caCertificate, 1, 1, 200ms);
+    ASSERT_TRUE(WaitFor([&] { return stallers.cutOff() == 2; }, 20s)) << stallers.cutOff() << " of 2 cut off";
+    EXPECT_EQ(log.Count("no complete request head in time"), 2u);
+    auto response = ClientOf(server)->Get("/ten.txt");
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->status, 200);
+    ASSERT_EQ(server.requests().size(), 1u) << "the cut-off heads are never answered";
 }
 
 }  // namespace
