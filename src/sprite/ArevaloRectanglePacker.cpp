@@ -25,7 +25,10 @@ std::int32_t Doubled(std::int32_t size, std::int32_t limit) {
 }  // namespace
 
 ArevaloRectanglePacker::ArevaloRectanglePacker(std::int32_t packingAreaWidth, std::int32_t packingAreaHeight)
-    : RectanglePacker(packingAreaWidth, packingAreaHeight) {}
+    : RectanglePacker(packingAreaWidth, packingAreaHeight),
+      // An empty area stays empty: only empty rectangles fit it.
+      actualPackingAreaWidth_(std::min(packingAreaWidth, 1)),
+      actualPackingAreaHeight_(std::min(packingAreaHeight, 1)) {}
 
 bool ArevaloRectanglePacker::TryPack(std::int32_t rectangleWidth, std::int32_t rectangleHeight,
                                      PackPoint& placement) {

@@ -10,7 +10,8 @@ namespace quarnel::sprite {
 // Anchor-based packer: every placed rectangle adds anchors at its top-right
 // and bottom-left corners; a new rectangle goes to the first anchor (in
 // ascending x + y) where it fits, then slides up or left as far as it can.
-// The used area starts at 1 x 1 and doubles its smaller side when nothing fits.
+// The used area starts at 1 x 1 (never beyond the packing area) and doubles
+// its smaller side when nothing fits.
 class ArevaloRectanglePacker final : public RectanglePacker {
 public:
     ArevaloRectanglePacker(std::int32_t packingAreaWidth, std::int32_t packingAreaHeight);
@@ -33,8 +34,8 @@ private:
     bool IsFree(const PackRectangle& rectangle, std::int32_t testedWidth, std::int32_t testedHeight) const;
     void OptimizePlacement(PackPoint& placement, std::int32_t width, std::int32_t height) const;
 
-    std::int32_t actualPackingAreaWidth_ = 1;
-    std::int32_t actualPackingAreaHeight_ = 1;
+    std::int32_t actualPackingAreaWidth_;
+    std::int32_t actualPackingAreaHeight_;
     std::vector<PackPoint> anchors_{PackPoint{0, 0}};
     std::vector<PackRectangle> packedRectangles_;
 };

@@ -30,6 +30,12 @@ void CheckExtent(std::int32_t value, const char* what) {
 
 bool Transparent(std::uint8_t value) { return value == 0 || value == 254 || value == 255; }
 
+// A texture coordinate: pixels over the atlas side. Along a side of 0 (an
+// atlas of empty blocks) every coordinate is 0 rather than 0 / 0.
+float TextureCoordinate(std::int32_t pixels, std::int32_t side) {
+    return side == 0 ? 0.0f : static_cast<float>(pixels) / static_cast<float>(side);
+}
+
 }  // namespace
 
 FailCode ImagePacker::PackImage(const std::vector<BmpPtr>& images, const std::vector<VasheColor>& colorTable,
@@ -168,16 +174,14 @@ std::optional<AtlasInfo> ImagePacker::CreateOutputImage(const std::vector<BmpPtr
     }
     atlas.rects.resize(images.size());
 
-    const auto width = static_cast<float>(outputWidth);
-    const auto height = static_cast<float>(outputHeight);
     for (const int index : imageIndexes) {
         const Bmp& frame = *images[static_cast<std::size_t>(index)];
         const PackRectangle& placement = imagePlacement[static_cast<std::size_t>(index)];
         if (!DrawFrame(frame, placement, colorTable, format, atlas.rawData)) return std::nullopt;
         atlas.rects[static_cast<std::size_t>(index)] = {
-            static_cast<float>(placement.x) / width,
-            static_cast<float>(outputHeight - placement.y - frame.dataHeight) / height,
-            static_cast<float>(frame.dataWidth) / width, static_cast<float>(frame.dataHeight) / height};
+            TextureCoordinate(placement.x, outputWidth),
+            TextureCoordinate(outputHeight - placement.y - frame.dataHeight, outputHeight),
+            TextureCoordinate(frame.dataWidth, outputWidth), TextureCoordinate(frame.dataHeight, outputHeight)};
     }
     return atlas;
 }

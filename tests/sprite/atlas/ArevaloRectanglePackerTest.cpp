@@ -65,6 +65,19 @@ TEST(ArevaloRectanglePacker, FailsWhenTheFullAreaIsUsedUp) {
     EXPECT_FALSE(packer.TryPack(9, 1, at));
 }
 
+TEST(ArevaloRectanglePacker, NeverPlacesBeyondAnEmptyArea) {
+    for (auto [w, h] : {std::pair{0, 0}, std::pair{0, 8}, std::pair{8, 0}}) {
+        ArevaloRectanglePacker packer(w, h);
+        PackPoint at{5, 5};
+        EXPECT_FALSE(packer.TryPack(1, 1, at)) << w << "x" << h;
+        EXPECT_EQ(at, (PackPoint{0, 0}));
+        EXPECT_TRUE(packer.TryPack(0, 0, at)) << "an empty rectangle fits an empty area";
+        EXPECT_EQ(at, (PackPoint{0, 0}));
+        EXPECT_LE(packer.actualPackingAreaWidth(), w);
+        EXPECT_LE(packer.actualPackingAreaHeight(), h);
+    }
+}
+
 TEST(ArevaloRectanglePacker, RemovesTheAnchorARectangleCovers) {
     ArevaloRectanglePacker packer(16, 16);
     PackPoint at;

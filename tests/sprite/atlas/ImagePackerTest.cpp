@@ -139,6 +139,49 @@ TEST(ImagePacker, ByteAndRgbaFormats) {
     EXPECT_EQ(rgba.atlas->rawData, (std::vector<std::uint8_t>{7, 248, 100, 255, 0, 0, 0, 0}));
 }
 
+// An empty block is placed like any other; a texture coordinate along an
+// atlas side of 0 is 0, never 0 / 0.
+TEST(ImagePacker, EmptyBlocksArePlacedAndGetFiniteRectangles) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> sizes;
+        int width, height;
+        std::vector<PackPoint> placements;
+        std::vector<platform::Rect> rects;
+    };
+    const std::vector<Case> cases = {
+        {"0x0", {{0, 0}}, 0, 0, {{0, 0}}, {{0, 0, 0, 0}}},
+        {"0x10", {{0, 10}}, 0, 16, {{0, 0}}, {{0, 6.0f / 16, 0, 10.0f / 16}}},
+        {"10x0", {{10, 0}}, 16, 0, {{0, 0}}, {{0, 0, 10.0f / 16, 0}}},
+        {"0x5,0x5", {{0, 5}, {0, 5}}, 0, 8, {{0, 0}, {0, 0}}, {{0, 3.0f / 8, 0, 5.0f / 8}, {0, 3.0f / 8, 0, 5.0f / 8}}},
+        // The empty block takes the free anchor at the right edge of the 4 x 4 block.
+        {"4x4,0x3", {{4, 4}, {0, 3}}, 4, 4, {{0, 0}, {4, 0}}, {{0, 0, 1, 1}, {1, 0.25f, 0, 0.75f}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<BmpPtr> frames;
+        for (auto [w, h] : c.sizes) frames.push_back(Block(w, h));
+        const Packed packed = Pack(frames);
+        ASSERT_EQ(packed.result, FailCode::Success) << c.what;
+        EXPECT_EQ(packed.atlas->width, c.width) << c.what;
+        EXPECT_EQ(packed.atlas->height, c.height) << c.what;
+        for (std::size_t k = 0; k < frames.size(); ++k) {
+            EXPECT_EQ(packed.atlas->rects[k], c.rects[k]) << c.what << " frame " << k;
+            EXPECT_EQ(Placement(*packed.atlas, *frames[k], k), c.placements[k]) << c.what << " frame " << k;
+        }
+    }
+}
+
+TEST(ImagePacker, AnEmptyMaximumHoldsOnlyEmptyBlocks) {
+    ImagePacker packer;
+    std::optional<AtlasInfo> atlas;
+    EXPECT_EQ(packer.PackImage({Block(1, 1)}, Palette(), true, false, 0, 0, 0, 7, atlas), FailCode::FailedToPackImage);
+    EXPECT_EQ(packer.PackImage({Block(3, 1)}, Palette(), false, false, 4, 0, 0, 7, atlas),
+              FailCode::FailedToPackImage);
+    ASSERT_EQ(packer.PackImage({Block(0, 0)}, Palette(), true, false, 0, 0, 0, 7, atlas), FailCode::Success);
+    EXPECT_EQ(atlas->width, 0);
+    EXPECT_EQ(atlas->height, 0);
+}
+
 TEST(ImagePacker, ABlockWithoutPixelsFailsToSave) {
     auto frame = Block(3, 3);
     frame->data.reset();
