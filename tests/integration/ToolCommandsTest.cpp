@@ -94,5 +94,27 @@ TEST(ToolCommandsTest, PublishGivesTheTreeOfThePublishingLibrary) {
     EXPECT_FALSE(fs::exists(temp.path / "tool/rv2"));
 }
 
+// Empty blocks are placed by the packer's rules, at coordinates inside the atlas.
+TEST(ToolCommandsTest, AtlasPackPlacesEmptySizes) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string json;
+    };
+    const std::vector<Case> cases = {
+        {{"--sizes", "0x0"}, R"({"result":"Success","width":0,"height":0,"placements":[[0,0]]})"},
+        {{"--sizes", "0x10"}, R"({"result":"Success","width":0,"height":16,"placements":[[0,0]]})"},
+        {{"--sizes", "10x0,0x0"}, R"({"result":"Success","width":16,"height":0,"placements":[[0,0],[0,0]]})"},
+        {{"--sizes", "4x4,0x3"}, R"({"result":"Success","width":4,"height":4,"placements":[[0,0],[4,0]]})"},
+        {{"--sizes", "1x1", "--max", "0x0"}, R"({"result":"FailedToPackImage"})"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"atlas", "pack"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        std::string output;
+        EXPECT_EQ(Tool(args, &output), 0) << c.args[1];
+        EXPECT_EQ(output, c.json + "\n") << c.args[1];
+    }
+}
+
 }  // namespace
 }  // namespace quarnel::integration
