@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -97,9 +98,25 @@ nlohmann::json Describe(const Jmp& jmp) {
             {"animations", animations}};
 }
 
+// stb's PNG writer keeps its buffer sizes in int and grows its deflate
+// output by doubling, which stays inside int while the filtered picture (3
+// bytes a pixel and a filter byte a row) takes at most a quarter of it.
+constexpr std::int64_t MAX_PNG_FILTERED_BYTES = std::numeric_limits<int>::max() / 4;
+
+// The frame's size comes from the archive: checked before any buffer is made.
+void RequirePngHolds(const sprite::Bmp& frame) {
+    const std::int64_t filtered = (std::int64_t{frame.width} * 3 + 1) * frame.height;
+    if (filtered > MAX_PNG_FILTERED_BYTES) {
+        throw ToolError("the frame is " + std::to_string(frame.width) + " x " + std::to_string(frame.height) +
+                        " pixels, more than a PNG written here holds (" + std::to_string(MAX_PNG_FILTERED_BYTES) +
+                        " bytes)");
+    }
+}
+
 void Render(const PictureArgs& args, int animationId, int frameIndex, const std::string& out) {
     Jmp jmp = LoadPicture(args);
     const sprite::BmpPtr frame = jmp.GetBmp(animationId, frameIndex);
+    if (frame) RequirePngHolds(*frame);
     auto rgb = jmp.GetRawData(jmp.colorTable, animationId, frameIndex);
     if (!rgb || !frame) throw ToolError("no frame " + std::to_string(frameIndex) + " of animation " + std::to_string(animationId));
     const int w = frame->width, h = frame->height;

@@ -32,6 +32,9 @@ class Jmp {
 public:
     static constexpr int JMP_HEADER_SIZE = 14;
     static constexpr int BMP_HEADER_SIZE = 40;
+    // The largest RGB buffer Draw and GetRawData make: its pixels reach
+    // scripts as one byte string, which holds less than 2 GiB.
+    static constexpr std::size_t MAX_RASTER_BYTES = 0x7FFFFFFF;
 
     Jmp() = default;
     // Reads a JMP blob; jxtData holds the frame count of every animation id.
@@ -59,7 +62,8 @@ public:
     static bool IsCapeOnBottom(int picId, int animationId, int animationFrame);
 
     // Renders a frame into an RGB 8-8-8 texture of width x height (rows from
-    // the bottom), optionally over a frame of a shadow sprite.
+    // the bottom), optionally over a frame of a shadow sprite. Throws
+    // ArgumentError, before making the buffer, for a texture of other sides.
     bool Draw(platform::Texture2D& texture, const std::vector<VasheColor>& colorTable, int animationId,
               int frameIndex);
     bool Draw(platform::Texture2D& texture, const std::vector<VasheColor>& colorTable, int animationId,
@@ -69,7 +73,8 @@ public:
               float offsetX, float offsetY) const;
     // RGB 8-8-8 picture of a frame (frame width per row, bottom row first)
     // with pure green outside the block. The span is rawData itself, which
-    // the next call overwrites; nullopt when there is no such frame.
+    // the next call overwrites; nullopt when there is no such frame. Throws
+    // ArgumentError, before making the buffer, beyond MAX_RASTER_BYTES.
     std::optional<std::span<const std::uint8_t>> GetRawData(const std::vector<VasheColor>& colorTable,
                                                             int animationId, int frameIndex);
 

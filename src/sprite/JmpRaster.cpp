@@ -5,6 +5,7 @@
 #include "sprite/RawImageTarget.h"
 
 #include <algorithm>
+#include <string>
 
 namespace quarnel::sprite {
 namespace {
@@ -20,6 +21,26 @@ void RequireFullPalette(const std::vector<VasheColor>& colorTable) {
 
 std::size_t Area(std::int32_t w, std::int32_t h) {
     return w > 0 && h > 0 ? static_cast<std::size_t>(w) * static_cast<std::size_t>(h) : 0;
+}
+
+// Bytes of an RGB picture of w x h; the sizes are declared by the sprite's
+// file, so they are checked before anything that large is made.
+std::size_t RgbBytes(std::int32_t w, std::int32_t h) {
+    const std::size_t area = Area(w, h);
+    if (area > Jmp::MAX_RASTER_BYTES / 3) {
+        throw platform::ArgumentError("a picture of " + std::to_string(w) + " x " + std::to_string(h) +
+                                      " pixels is larger than a raster buffer holds (" +
+                                      std::to_string(Jmp::MAX_RASTER_BYTES) + " bytes)");
+    }
+    return area * 3;
+}
+
+void RequireSides(const platform::Texture2D& texture, std::int32_t width, std::int32_t height) {
+    if (texture.width() != width || texture.height() != height) {
+        throw platform::ArgumentError("the texture is " + std::to_string(texture.width()) + " x " +
+                                      std::to_string(texture.height()) + ", the sprite " + std::to_string(width) +
+                                      " x " + std::to_string(height));
+    }
 }
 
 void PutColour(std::vector<std::uint8_t>& buffer, std::int64_t pixel, const VasheColor& colour) {
@@ -39,7 +60,8 @@ bool Jmp::Draw(platform::Texture2D& texture, const std::vector<VasheColor>& colo
     const BmpPtr frame = GetBmp(animationId, frameIndex);
     if (!frame || frame->width == 0 || frame->height == 0) return false;
     RequireFullPalette(colorTable);
-    rawData.assign(Area(width, height) * 3, 0);
+    RequireSides(texture, width, height);
+    rawData.assign(RgbBytes(width, height), 0);
 
     const BmpPtr shadow = shadowJmp ? shadowJmp->GetBmp(shadowDirection, 0) : nullptr;
     if (shadow) {
@@ -94,7 +116,7 @@ std::optional<std::span<const std::uint8_t>> Jmp::GetRawData(const std::vector<V
     if (!frame || frame->width == 0 || frame->height == 0) return std::nullopt;
     RequireFullPalette(colorTable);
     const Bmp& f = *frame;
-    const std::size_t needed = std::max(Area(width, height), Area(f.width, f.height)) * 3;
+    const std::size_t needed = std::max(RgbBytes(width, height), RgbBytes(f.width, f.height));
     if (rawData.size() < needed) rawData.resize(needed);
 
     static constexpr std::uint8_t GREEN[3] = {0, 255, 0};

@@ -1,5 +1,6 @@
 #include "integration/ChildProcess.h"
 #include "publish/PublishFixture.h"
+#include "sprite/JmxaWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,13 @@ using namespace publish::testing;
 int Tool(std::vector<std::string> args, std::string* output = nullptr) {
     args.insert(args.begin(), QUARNEL_TOOL);
     return RunProgram(args, output);
+}
+
+// The tool with its error output joined to its output.
+int ToolWithErrors(const std::vector<std::string>& args, std::string* output) {
+    std::vector<std::string> argv{"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", QUARNEL_TOOL};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunProgram(argv, output);
 }
 
 TEST(ToolCommandsTest, EncipherMatchesOpensslAndDecipherReversesIt) {
@@ -114,6 +122,58 @@ TEST(ToolCommandsTest, AtlasPackPlacesEmptySizes) {
         EXPECT_EQ(Tool(args, &output), 0) << c.args[1];
         EXPECT_EQ(output, c.json + "\n") << c.args[1];
     }
+}
+
+sprite::Jmp OneFrameSprite(std::int32_t width, std::int32_t height, std::int32_t dataWidth, std::int32_t dataHeight) {
+    auto frame = std::make_shared<sprite::Bmp>();
+    frame->width = width;
+    frame->height = height;
+    frame->dataWidth = dataWidth;
+    frame->dataHeight = dataHeight;
+    frame->data.emplace(static_cast<std::size_t>(dataWidth) * static_cast<std::size_t>(dataHeight), 20);
+    sprite::Jmp jmp;
+    jmp.colorTable.resize(sprite::VasheColor::COLOR_TABLE_SIZE);
+    jmp.bmps.emplace(sprite::JmpInfo::JXT_SIZE);
+    (*jmp.bmps)[0] = sprite::AnimationFrames{frame};
+    return jmp;
+}
+
+// An archive of one Body picture, number 7; its path.
+std::string WriteArchive(const fs::path& path, const sprite::Jmp& picture) {
+    sprite::JmxaWriter writer(1);
+    writer.Add(sprite::ERolePart::Body, 7, picture);
+    const std::vector<std::uint8_t> archive = writer.Build();
+    WriteFile(path, std::string(archive.begin(), archive.end()));
+    return path.string();
+}
+
+std::uint32_t BigEndianAt(const std::string& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<std::uint8_t>(bytes.at(at + i));
+    return value;
+}
+
+// A small archive may declare a frame of 37838 x 37838 pixels: 4 GiB of RGB,
+// whose size wraps in 32 bits. It is refused in one line before anything is made.
+TEST(ToolCommandsTest, JmpRenderRefusesAFrameLargerThanAPngHolds) {
+    TempFolder temp;
+    const std::string huge = WriteArchive(temp.path / "huge.jmxa", OneFrameSprite(37838, 37838, 1, 1));
+    ASSERT_LT(fs::file_size(huge), 2048u);
+
+    std::string output;
+    EXPECT_EQ(ToolWithErrors({"jmp", "render", huge, "Body", "7", "0", "0", (temp.path / "huge.png").string()},
+                             &output),
+              1);
+    EXPECT_EQ(output.find("quarnel-tool: the frame is 37838 x 37838 pixels"), 0u) << output;
+    EXPECT_EQ(output.find('\n'), output.size() - 1) << "one line: " << output;
+    EXPECT_FALSE(fs::exists(temp.path / "huge.png"));
+
+    const std::string small = WriteArchive(temp.path / "small.jmxa", OneFrameSprite(5, 3, 2, 2));
+    ASSERT_EQ(Tool({"jmp", "render", small, "Body", "7", "0", "0", (temp.path / "small.png").string()}), 0);
+    const std::string png = ReadFile(temp.path / "small.png");
+    EXPECT_EQ(png.substr(12, 4), "IHDR");
+    EXPECT_EQ(BigEndianAt(png, 16), 5u);
+    EXPECT_EQ(BigEndianAt(png, 20), 3u);
 }
 
 }  // namespace

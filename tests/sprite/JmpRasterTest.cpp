@@ -1,3 +1,4 @@
+#include "BlobBuilder.h"
 #include "LayerBuilder.h"
 #include "platform/core/Error.h"
 #include "platform/render/Texture2D.h"
@@ -5,6 +6,8 @@
 #include "sprite/RawImageTarget.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace quarnel::sprite {
 namespace {
@@ -122,6 +125,49 @@ TEST(JmpRasterTest, DrawNeedsAFrameAndAMatchingTexture) {
     EXPECT_EQ(texture.applyCount(), 0);
     Put(*jmp, 0, {Filled(3, 3, 20)});
     EXPECT_THROW(jmp->Draw(texture, Palette(), 0, 0), platform::ArgumentError) << "texture of another size";
+}
+
+// Canvas sizes come from the sprite's file: one that no raster buffer can
+// hold is refused before any buffer is made.
+TEST(JmpRasterTest, RefusesDeclaredSizesBeyondARasterBufferBeforeMakingIt) {
+    constexpr std::int32_t INT_LIMIT = std::numeric_limits<std::int32_t>::max();
+    struct Case {
+        const char* what;
+        std::int32_t spriteWidth, spriteHeight, frameWidth, frameHeight;
+    };
+    const Case cases[] = {
+        {"the largest canvas a file declares", 65000, 65000, 65000, 65000},
+        {"a frame larger than its sprite", 2, 2, 30000, 30000},
+        {"a sprite larger than the frame", 30000, 30000, 2, 2},
+        {"sides at the 32-bit limit", INT_LIMIT, INT_LIMIT, INT_LIMIT, INT_LIMIT},
+    };
+    for (const Case& c : cases) {
+        auto jmp = Layer(ERolePart::Body);
+        Put(*jmp, 0, {Frame(c.frameWidth, c.frameHeight, 0, 0, 1, 1, {20})});
+        jmp->width = c.spriteWidth;
+        jmp->height = c.spriteHeight;
+        EXPECT_THROW(jmp->GetRawData(Palette(), 0, 0), platform::ArgumentError) << c.what;
+        EXPECT_TRUE(jmp->rawData.empty()) << c.what;
+    }
+}
+
+TEST(JmpRasterTest, ASmallFileDeclaringAHugeFrameIsRefusedOnEveryRasterPath) {
+    test::FrameHeader huge;
+    huge.width = huge.height = 37838;
+    huge.dataWidth = huge.dataHeight = 1;
+    huge.blockSize = 1;
+    huge.pixels = {20};
+    const std::vector<std::uint8_t> blob = test::BlobBuilder().Frame(huge).Build();
+    ASSERT_LT(blob.size(), 2048u);
+    Jmp jmp(1, ERolePart::Body, blob, test::Jxt({{0, 1}}), std::nullopt);
+    ASSERT_EQ(jmp.width, 37838);
+
+    // 37838 x 37838 x 3 bytes wraps a 32-bit size to 175436.
+    EXPECT_THROW(jmp.GetRawData(Palette(), 0, 0), platform::ArgumentError);
+    Texture2D texture(2, 2, static_cast<int>(TextureFormat::RGB24));
+    EXPECT_THROW(jmp.Draw(texture, Palette(), 0, 0), platform::ArgumentError);
+    EXPECT_TRUE(jmp.rawData.empty());
+    EXPECT_EQ(texture.applyCount(), 0);
 }
 
 class RecordingRawImage : public RawImageTarget {
