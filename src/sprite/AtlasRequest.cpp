@@ -3,36 +3,20 @@
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
 
-#include <thread>
-
 namespace quarnel::sprite {
-namespace {
-
-void RunOnDetachedThread(std::function<void()> job) { std::thread(std::move(job)).detach(); }
-
-// Main thread only, like Start.
-AtlasRequest::Launcher& CurrentLauncher() {
-    static AtlasRequest::Launcher launcher = RunOnDetachedThread;
-    return launcher;
-}
-
-}  // namespace
 
 AtlasRequest::AtlasRequest(AtlasJobPtr job, AtlasCallback callback)
     : callback(std::move(callback)), job_(std::move(job)) {}
 
 std::shared_ptr<AtlasRequest> AtlasRequest::Start(JmpPtr jmp, std::vector<VasheColor> colorTable,
-                                                  ActionFilter actions, AtlasCallback callback) {
+                                                  ActionFilter actions, AtlasCallback callback,
+                                                  const Launcher& launch) {
     auto job = std::make_shared<AtlasJob>(std::move(jmp), std::move(colorTable), std::move(actions));
     std::shared_ptr<AtlasRequest> request(new AtlasRequest(job, std::move(callback)));
-    // The worker shares only the job: a maker destroyed with the request
-    // still queued drops the receiver here, and the worker finishes alone.
-    CurrentLauncher()([job = std::move(job)] { job->GenerateRawData(); });
+    // The worker shares only the job, so the receiver is dropped on the main
+    // thread whichever side lets go last.
+    launch([job = std::move(job)] { job->GenerateRawData(); });
     return request;
-}
-
-void AtlasRequest::SetLauncher(Launcher launcher) {
-    CurrentLauncher() = launcher ? std::move(launcher) : Launcher(RunOnDetachedThread);
 }
 
 void AtlasRequest::GenerateAtlas() {

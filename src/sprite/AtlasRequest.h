@@ -30,16 +30,13 @@ public:
     static constexpr int format = 7;  // RGB 5-6-5
     static constexpr std::int32_t MAX_ATLAS_SIZE = 4096;
 
-    // Runs a job off the main thread. The default starts a detached thread
-    // per job, so a pending atlas never holds the process open.
+    // Runs a job off the main thread.
     using Launcher = std::function<void(std::function<void()> job)>;
 
-    // The sprite and palette must not change until the request is handed
-    // over; the palette and actions are copied here.
+    // Hands the job to `launch`. The sprite and palette must not change until
+    // the request is handed over; the palette and actions are copied here.
     static std::shared_ptr<AtlasRequest> Start(JmpPtr jmp, std::vector<VasheColor> colorTable, ActionFilter actions,
-                                               AtlasCallback callback);
-    // Replaces the thread facility (tests hold jobs back); empty restores the default.
-    static void SetLauncher(Launcher launcher);
+                                               AtlasCallback callback, const Launcher& launch);
 
     AtlasRequest(const AtlasRequest&) = delete;
     AtlasRequest& operator=(const AtlasRequest&) = delete;

@@ -9,7 +9,14 @@ namespace {
 
 JmpAtlasMaker* current = nullptr;
 
+AtlasRequest::Launcher& LauncherOverride() {
+    static AtlasRequest::Launcher launcher;
+    return launcher;
+}
+
 }  // namespace
+
+JmpAtlasMaker::JmpAtlasMaker(const JmpAtlasMaker& other) : ComponentOf(other), atlasRequests_(other.atlasRequests_) {}
 
 JmpAtlasMaker& JmpAtlasMaker::instance() {
     if (!current) {
@@ -26,7 +33,19 @@ void JmpAtlasMaker::GenerateAtlas(JmpPtr jmp, std::vector<VasheColor> colorTable
     if (colorTable.empty()) colorTable = jmp->colorTable;
     JmpAtlasMaker& maker = instance();
     maker.atlasRequests_.push_back(
-        AtlasRequest::Start(std::move(jmp), std::move(colorTable), std::move(actions), std::move(callback)));
+        AtlasRequest::Start(std::move(jmp), std::move(colorTable), std::move(actions), std::move(callback),
+                            [&maker](std::function<void()> job) { maker.Launch(std::move(job)); }));
+}
+
+void JmpAtlasMaker::SetLauncher(AtlasRequest::Launcher launcher) { LauncherOverride() = std::move(launcher); }
+
+void JmpAtlasMaker::Launch(std::function<void()> job) {
+    if (LauncherOverride()) {
+        LauncherOverride()(std::move(job));
+        return;
+    }
+    if (!workers_) workers_ = std::make_unique<AtlasWorkers>();
+    workers_->Run(std::move(job));
 }
 
 void JmpAtlasMaker::Awake() {
@@ -46,6 +65,10 @@ void JmpAtlasMaker::Update() {
 
 void JmpAtlasMaker::OnDestroy() {
     if (current == this) current = nullptr;
+    // Jobs not yet started are dropped, running ones waited for; then the
+    // receivers go, on the main thread.
+    workers_.reset();
+    atlasRequests_.clear();
 }
 
 }  // namespace quarnel::sprite

@@ -3,11 +3,13 @@
 #include "binder/Convert.h"
 #include "platform/render/Texture2D.h"
 #include "sprite/AtlasRequest.h"
+#include "sprite/AtlasWorkers.h"
 #include "sprite/JmpAtlasMaker.h"
 
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -20,11 +22,11 @@ namespace {
 class HeldWorkers {
 public:
     HeldWorkers() {
-        sprite::AtlasRequest::SetLauncher([this](std::function<void()> job) { jobs_.push_back(std::move(job)); });
+        sprite::JmpAtlasMaker::SetLauncher([this](std::function<void()> job) { jobs_.push_back(std::move(job)); });
     }
     ~HeldWorkers() {
         Join();
-        sprite::AtlasRequest::SetLauncher({});
+        sprite::JmpAtlasMaker::SetLauncher({});
     }
     std::size_t count() const { return jobs_.size(); }
     void Start(std::size_t index) {
@@ -56,9 +58,9 @@ private:
     std::atomic<bool> letGo_{false};
 };
 
-// The callback closes over `token`, which only a weak table keeps besides
-// it: once the host lets go of the callback, a full collection clears it.
-class AtlasCallbackThreadTest : public ScriptFixture {
+// Each callback closes over its own token, which only a weak table keeps
+// besides it: once the host lets go of the callback, a full collection clears it.
+class AtlasScriptFixture : public ScriptFixture {
 protected:
     void SetUp() override {
         ScriptFixture::SetUp();
@@ -67,14 +69,21 @@ protected:
         lua_State* L = host->state()->L();
         binding::Push(L, &texture);
         lua_setglobal(L, "texture");
+    }
+
+    // Queues `count` atlases of one sprite; callback i records the atlas in
+    // `got` and its number in `arrived`.
+    void Queue(std::size_t count) {
         Run(R"(
             jmp = Jmp.New(ERolePart.Body, texture, 2)
             held = setmetatable({}, {__mode = 'v'})
-            do
+            arrived = {}
+            for i = 1, )" + std::to_string(count) + R"( do
                 local token = {}
-                held.token = token
+                held[i] = token
                 JmpAtlasMaker.GenerateAtlas(jmp, nil, function(width, height)
                     got = width .. 'x' .. height .. ' ' .. tostring(token ~= nil)
+                    arrived[#arrived + 1] = i
                 end)
             end
         )");
@@ -88,12 +97,21 @@ protected:
         }
     }
 
-    bool CallbackReleased() {
-        return Eval("(function() collectgarbage('collect') return held.token == nil end)()") == "true";
+    bool CallbacksReleased() {
+        return Eval("(function() collectgarbage('collect') return next(held) == nil end)()") == "true";
+    }
+
+    platform::Texture2D texture{2, 2, static_cast<int>(platform::TextureFormat::RGBA32)};
+};
+
+class AtlasCallbackThreadTest : public AtlasScriptFixture {
+protected:
+    void SetUp() override {
+        AtlasScriptFixture::SetUp();
+        Queue(1);
     }
 
     HeldWorkers workers;
-    platform::Texture2D texture{2, 2, static_cast<int>(platform::TextureFormat::RGBA32)};
 };
 
 TEST_F(AtlasCallbackThreadTest, ADestroyedMakerReleasesTheScriptCallbackOnTheMainThread) {
@@ -102,7 +120,7 @@ TEST_F(AtlasCallbackThreadTest, ADestroyedMakerReleasesTheScriptCallbackOnTheMai
     engine->Destroy(*sprite::JmpAtlasMaker::instance().gameObject());
     Step(2);
     // The worker still holds its job, but not the callback.
-    EXPECT_TRUE(CallbackReleased());
+    EXPECT_TRUE(CallbacksReleased());
 
     // It packs and lets go while the main thread goes on stepping.
     workers.Run();
@@ -122,12 +140,39 @@ TEST_F(AtlasCallbackThreadTest, AHandedOverCallbackIsReleasedOnTheMainThreadBefo
     for (int frame = 0; frame < 5000 && Eval("got") == "nil"; ++frame) Step(1);
     EXPECT_EQ(Eval("got"), "2x1 true");
     Step(2);
-    EXPECT_TRUE(CallbackReleased());
+    EXPECT_TRUE(CallbacksReleased());
 
     workers.LetGo();
     Step(20);
     workers.Join();
     EXPECT_TRUE(sprite::JmpAtlasMaker::instance().atlasRequests().empty());
+}
+
+// The maker's own workers, with many more requests than threads.
+class AtlasCallbackPoolTest : public AtlasScriptFixture {
+protected:
+    std::size_t requests = 3 * sprite::AtlasWorkers::DefaultThreadCount() + 2;
+};
+
+TEST_F(AtlasCallbackPoolTest, EveryCallbackRunsInRequestOrderAndIsReleased) {
+    Queue(requests);
+    for (int frame = 0; frame < 20000 && Eval("#arrived") != std::to_string(requests); ++frame) Step(1);
+    ASSERT_EQ(Eval("#arrived"), std::to_string(requests));
+    EXPECT_EQ(Eval("(function() for i, n in ipairs(arrived) do if n ~= i then return i end end return 'in order' end)()"),
+              "in order");
+    EXPECT_EQ(Eval("got"), "2x1 true");
+    Step(2);
+    EXPECT_TRUE(CallbacksReleased());
+}
+
+TEST_F(AtlasCallbackPoolTest, DestroyingTheMakerWithJobsQueuedAndRunningReleasesEveryCallback) {
+    Queue(requests);
+    engine->Destroy(*sprite::JmpAtlasMaker::instance().gameObject());
+    Step(2);
+    const std::string arrivedBefore = Eval("#arrived");
+    EXPECT_TRUE(CallbacksReleased());
+    Step(10);
+    EXPECT_EQ(Eval("#arrived"), arrivedBefore) << "a dropped request was handed over";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
+#include "sprite/AtlasWorkers.h"
 #include "sprite/atlas/AtlasTestFrames.h"
 
 #include <gtest/gtest.h>
@@ -42,13 +43,14 @@ JmpPtr Sprite(const std::vector<std::pair<int, int>>& animationsAndFrames, int w
     return jmp;
 }
 
-// Holds worker jobs until the test runs them, each on its own thread.
+// Holds jobs in place of the maker's workers until the test runs them, each
+// on its own thread.
 class HeldJobs {
 public:
     HeldJobs() {
-        AtlasRequest::SetLauncher([this](std::function<void()> job) { jobs_.push_back(std::move(job)); });
+        JmpAtlasMaker::SetLauncher([this](std::function<void()> job) { jobs_.push_back(std::move(job)); });
     }
-    ~HeldJobs() { AtlasRequest::SetLauncher({}); }
+    ~HeldJobs() { JmpAtlasMaker::SetLauncher({}); }
     std::size_t count() const { return jobs_.size(); }
     void Run(std::size_t index) {
         std::thread worker(std::move(jobs_.at(index)));
@@ -259,6 +261,43 @@ TEST_F(JmpAtlasMakerTest, ConcurrentRequestsArriveOnePerFrameInOrder) {
         }
     }
     StepUntilQueueEmpty();
+}
+
+TEST_F(JmpAtlasMakerTest, ManyMoreRequestsThanWorkersAllArriveInOrder) {
+    const int requests = static_cast<int>(3 * AtlasWorkers::DefaultThreadCount() + 2);
+    for (int i = 0; i < requests; ++i) {
+        JmpAtlasMaker::GenerateAtlas(Sprite({{0, 1 + i % 5}}, 8 + i % 7, 6), {}, Receiver(i), std::nullopt);
+    }
+    StepUntilReceived(static_cast<std::size_t>(requests));
+    for (int i = 0; i < requests; ++i) {
+        const Received& atlas = received[static_cast<std::size_t>(i)];
+        EXPECT_EQ(atlas.tag, i);
+        EXPECT_EQ(atlas.atlasRects.size(), static_cast<std::size_t>(1 + i % 5));
+        EXPECT_EQ(atlas.atlasRects.at(0).height, 6);
+    }
+}
+
+// The sprite is shared by every request: once the maker is gone, nothing of
+// any job holds it, whether it was queued, running or handed over.
+TEST_F(JmpAtlasMakerTest, DestroyingTheMakerWithJobsQueuedAndRunningLeavesNothingBehind) {
+    const JmpPtr jmp = Sprite({{0, 40}, {8, 40}}, 24, 30);
+    const int requests = static_cast<int>(3 * AtlasWorkers::DefaultThreadCount() + 2);
+    for (int i = 0; i < requests; ++i) JmpAtlasMaker::GenerateAtlas(jmp, {}, Receiver(i), std::nullopt);
+
+    // The destroying frame may still hand over the head request before the
+    // maker goes at the frame's end.
+    engine.Destroy(*JmpAtlasMaker::instance().gameObject());
+    engine.Step(0.016f);
+    EXPECT_EQ(jmp.use_count(), 1);
+    const std::size_t handedOver = received.size();
+    EXPECT_LE(handedOver, 1u);
+    for (int i = 0; i < 5; ++i) engine.Step(0.016f);
+    EXPECT_EQ(received.size(), handedOver) << "a dropped request was handed over";
+
+    // The next maker works as before.
+    JmpAtlasMaker::GenerateAtlas(Sprite({{0, 1}}), {}, Receiver(-1), std::nullopt);
+    StepUntilReceived(handedOver + 1);
+    EXPECT_EQ(received.back().tag, -1);
 }
 
 }  // namespace
