@@ -9,9 +9,9 @@
 #include <functional>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -76,8 +76,29 @@ std::set<std::string> SourceFolders() {
     return folders;
 }
 
+// The first path segment of a line `#include "segment/..."`, or "".
+std::string IncludedFolder(std::string_view line) {
+    auto skipSpaces = [&] {
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    };
+    auto take = [&](std::string_view token) {
+        if (!line.starts_with(token)) return false;
+        line.remove_prefix(token.size());
+        return true;
+    };
+    skipSpaces();
+    if (!take("#")) return "";
+    skipSpaces();
+    if (!take("include")) return "";
+    skipSpaces();
+    if (!take("\"")) return "";
+    const std::size_t slash = line.find('/');
+    const std::size_t quote = line.find('"');
+    if (slash == std::string_view::npos || quote < slash) return "";
+    return std::string(line.substr(0, slash));
+}
+
 std::vector<Include> FolderIncludes() {
-    static const std::regex includeLine(R"(^\s*#\s*include\s*"([A-Za-z0-9_\-]+)/)");
     const std::set<std::string> folders = SourceFolders();
     std::vector<Include> includes;
     for (const char* root : {"src", "apps"}) {
@@ -87,9 +108,9 @@ std::vector<Include> FolderIncludes() {
             std::ifstream in(entry.path());
             std::string text;
             for (int line = 1; std::getline(in, text); ++line) {
-                std::smatch match;
-                if (!std::regex_search(text, match, includeLine) || !folders.contains(match[1].str())) continue;
-                includes.push_back({relative, line, NodeOf(relative), match[1].str()});
+                const std::string folder = IncludedFolder(text);
+                if (!folders.contains(folder)) continue;
+                includes.push_back({relative, line, NodeOf(relative), folder});
             }
         }
     }
