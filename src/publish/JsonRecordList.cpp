@@ -1,9 +1,12 @@
 #include "publish/JsonRecordList.h"
 
 #include "platform/core/Error.h"
+#include "platform/core/FileReplacement.h"
 
+#include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <span>
 
 namespace quarnel::publish {
 
@@ -38,14 +41,8 @@ void JsonRecordList::Upsert(nlohmann::ordered_json& records, const std::string& 
 }
 
 void JsonRecordList::Write(const fs::path& file, const nlohmann::ordered_json& records) {
-    const fs::path temporary = file.string() + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << records.dump(2) << '\n';
-        out.flush();
-        if (!out) throw platform::IoError("publish: cannot write " + temporary.string());
-    }
-    fs::rename(temporary, file);
+    const std::string text = records.dump(2) + "\n";
+    platform::FileReplacement::Write(file, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 }  // namespace quarnel::publish

@@ -21,7 +21,8 @@ public:
     // are dropped) or at the end. Other records stay as they were.
     static void Upsert(nlohmann::ordered_json& records, const std::string& keyMember, nlohmann::ordered_json record);
 
-    // Two-space indentation; written beside the file and renamed over it.
+    // Two-space indentation; the file is replaced whole or not at all
+    // (platform::FileReplacement). Throws IoError.
     static void Write(const std::filesystem::path& file, const nlohmann::ordered_json& records);
 };
 

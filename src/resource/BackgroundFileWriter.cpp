@@ -24,17 +24,18 @@ BackgroundFileWriter& BackgroundFileWriter::Current() {
 }
 
 BackgroundFileWriter::FileWritePtr BackgroundFileWriter::Write(fs::path file, std::vector<std::uint8_t> bytes) {
-    return Queue(Job{std::move(file), std::move(bytes), nullptr});
+    return Run([file = std::move(file), bytes = std::move(bytes)] { return WriteWholeFile(file, bytes); });
 }
 
-BackgroundFileWriter::FileWritePtr BackgroundFileWriter::WhenWritten() { return Queue(Job{}); }
+BackgroundFileWriter::FileWritePtr BackgroundFileWriter::WhenWritten() {
+    return Run([] { return std::string(); });
+}
 
-BackgroundFileWriter::FileWritePtr BackgroundFileWriter::Queue(Job job) {
+BackgroundFileWriter::FileWritePtr BackgroundFileWriter::Run(std::function<std::string()> work) {
     auto write = std::make_shared<FileWrite>();
-    job.write = write;
     {
         std::lock_guard lock(mutex_);
-        jobs_.push_back(std::move(job));
+        jobs_.push_back(Job{std::move(work), write});
     }
     wake_.notify_one();
     return write;
@@ -50,8 +51,8 @@ void BackgroundFileWriter::Run() {
             job = std::move(jobs_.front());
             jobs_.pop_front();
         }
-        std::string error = job.file ? WriteWholeFile(*job.file, job.bytes) : std::string();
-        job.bytes = {};
+        std::string error = job.work();
+        job.work = nullptr;  // frees a write's bytes before it completes
         // The operation is only touched on the main thread, where it completes.
         engine_.PostToMainThread([write = std::move(job.write), error = std::move(error)]() mutable {
             write->error_ = std::move(error);

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,15 +46,16 @@ public:
     FileWritePtr Write(std::filesystem::path file, std::vector<std::uint8_t> bytes);
     // Completes once every write queued before it has completed.
     FileWritePtr WhenWritten();
+    // Runs `work` on the worker once every job queued before it is done; the
+    // operation's error() is what `work` returns (empty for success).
+    FileWritePtr Run(std::function<std::string()> work);
 
 private:
     struct Job {
-        std::optional<std::filesystem::path> file;  // none for WhenWritten
-        std::vector<std::uint8_t> bytes;
+        std::function<std::string()> work;
         FileWritePtr write;
     };
 
-    FileWritePtr Queue(Job job);
     void Run();
     // The reason the file could not be written, or empty.
     static std::string WriteWholeFile(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes);

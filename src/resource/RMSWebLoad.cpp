@@ -1,6 +1,7 @@
 #include "resource/RMSWebLoad.h"
 
 #include "pack/CompressManager.h"
+#include "platform/core/FileReplacement.h"
 #include "platform/core/Log.h"
 #include "resource/NeritResourceManager.h"
 #include "resource/StoredFile.h"
@@ -54,11 +55,10 @@ platform::Routine UnpackPack(pack::Bytes bytes, fs::path download, std::shared_p
 // Unpacked beside the archive and moved over it once whole, so a failed or
 // interrupted unpacking never leaves a short archive.
 platform::Routine UnpackArchive(pack::Bytes bytes, fs::path archive, std::shared_ptr<bool> failed) {
-    const fs::path partial = StoredFile::PartialName(archive);
     fs::create_directories(archive.parent_path());
-    co_yield Coroutines::Attempt(pack::CompressManager::Decompress(std::move(bytes), partial), failed);
-    if (!*failed) fs::rename(partial, archive);
-    else StoredFile::RemoveQuietly(partial);
+    platform::FileReplacement unpacked(std::move(archive));
+    co_yield Coroutines::Attempt(pack::CompressManager::Decompress(std::move(bytes), unpacked.partial()), failed);
+    if (!*failed) unpacked.Commit();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "resource/StoredFile.h"
 
 #include "platform/core/Error.h"
+#include "platform/core/FileReplacement.h"
 #include "resource/ExtensionUtil.h"
 #include "resource/TextListRecord.h"
 
@@ -40,29 +41,7 @@ std::vector<std::uint8_t> StoredFile::Read(const fs::path& path) {
 }
 
 void StoredFile::Write(const fs::path& path, std::span<const std::uint8_t> bytes) {
-    WriteThrough(path, [&](const fs::path& partial) {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        if (!out) throw platform::IoError("cannot create " + path.string());
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) throw platform::IoError("cannot write " + path.string());
-    });
-}
-
-void StoredFile::WriteThrough(const fs::path& path, const std::function<void(const fs::path& partial)>& fill) {
-    const fs::path partial = PartialName(path);
-    try {
-        fill(partial);
-    } catch (...) {
-        RemoveQuietly(partial);
-        throw;
-    }
-    std::error_code error;
-    fs::rename(partial, path, error);
-    if (error) {
-        RemoveQuietly(partial);
-        throw platform::IoError("cannot replace " + path.string() + ": " + error.message());
-    }
+    platform::FileReplacement::Write(path, bytes);
 }
 
 void StoredFile::WriteText(const fs::path& path, std::string_view text) {

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -12,9 +11,9 @@ namespace quarnel {
 class TextListRecord;
 
 // Whole-file reads and writes of the store. A write leaves the complete new
-// file or the old one: it goes to a temporary name first and is moved into
-// place once complete, so a full disk or a kill never leaves a truncated file
-// under the real name that a later check could take for a finished one.
+// file or the old one (platform::FileReplacement), so a full disk or a kill
+// never leaves a truncated file under the real name that a later check could
+// take for a finished one.
 class StoredFile {
 public:
     // Throws IoError.
@@ -24,13 +23,9 @@ public:
     // temporary file.
     static void Write(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
     static void WriteText(const std::filesystem::path& path, std::string_view text);
-    // Creates or replaces the file with what `fill` writes under the temporary
-    // name it is given. When `fill` throws, the temporary file is removed and
-    // the error passes on; throws IoError ("cannot replace") when the result
-    // cannot be moved into place.
-    static void WriteThrough(const std::filesystem::path& path,
-                             const std::function<void(const std::filesystem::path& partial)>& fill);
-    // The temporary name a file is written under before it is moved into place.
+    // The name beside `path` of the folder a download is unpacked into; the
+    // store removes it before each use, and files inside it are written
+    // through platform::FileReplacement like any other.
     static std::filesystem::path PartialName(const std::filesystem::path& path);
     // True when the stored file matches the record's checksum; a stale or
     // unreadable copy is removed, so a failed download later never leaves it

@@ -42,7 +42,7 @@ TEST(JsonRecordListTest, WritesWithTwoSpaceIndentation) {
     TempFolder temp;
     JsonRecordList::Write(temp.path / "map.dat", Json::parse(R"([{"Platform": "demo", "Url": "https://x/"}])"));
     EXPECT_EQ(ReadFile(temp.path / "map.dat"), "[\n  {\n    \"Platform\": \"demo\",\n    \"Url\": \"https://x/\"\n  }\n]\n");
-    EXPECT_FALSE(fs::exists(temp.path / "map.dat.tmp"));
+    EXPECT_EQ(ReadTree(temp.path).size(), 1u) << "no temporary file is left behind";
 }
 
 }  // namespace

@@ -3,10 +3,11 @@
 #include "platform/core/Error.h"
 #include "platform/engine/Engine.h"
 #include "resource/BackgroundFileWriter.h"
-#include "resource/StoredFile.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
 #include <thread>
 
 namespace quarnel::testing {
@@ -22,6 +23,13 @@ Bytes Pattern(std::size_t size, std::uint8_t seed) {
 }
 
 std::string AsText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// The names in `folder`, so a test sees a temporary file left behind.
+std::set<std::string> Names(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
 
 class BackgroundFileWriterTest : public ResourceDirTest {
 protected:
@@ -45,7 +53,7 @@ TEST_F(BackgroundFileWriterTest, AWriteCompletesInALaterFrameAndReplacesTheFileW
     StepUntilDone(*write);
     EXPECT_EQ(write->error(), "");
     EXPECT_EQ(ReadText(dir / "big.bin"), AsText(bytes));
-    EXPECT_FALSE(fs::exists(StoredFile::PartialName(dir / "big.bin")));
+    EXPECT_EQ(Names(dir), std::set<std::string>{"big.bin"});
 }
 
 TEST_F(BackgroundFileWriterTest, AFailedWriteSaysWhyLeavesNothingAndLaterWritesGoOn) {
@@ -57,13 +65,14 @@ TEST_F(BackgroundFileWriterTest, AFailedWriteSaysWhyLeavesNothingAndLaterWritesG
     FileWritePtr fine = writer.Write(dir / "fine.txt", {'o', 'k'});
     StepUntilDone(*fine);
     ASSERT_TRUE(noFolder->isDone() && overFolder->isDone());
-    EXPECT_EQ(noFolder->error(), "cannot create " + (dir / "blocked/x.txt").string());
+    EXPECT_EQ(noFolder->error().rfind("cannot create " + (dir / "blocked/x.txt").string() + ": ", 0), 0u)
+        << noFolder->error();
     EXPECT_EQ(overFolder->error().rfind("cannot replace " + (dir / "folder").string() + ": ", 0), 0u)
         << overFolder->error();
-    EXPECT_FALSE(fs::exists(StoredFile::PartialName(dir / "folder")));
     EXPECT_TRUE(fs::is_directory(dir / "folder"));
     EXPECT_EQ(fine->error(), "");
     EXPECT_EQ(ReadText(dir / "fine.txt"), "ok");
+    EXPECT_EQ(Names(dir), (std::set<std::string>{"blocked", "fine.txt", "folder"}));
 }
 
 TEST_F(BackgroundFileWriterTest, WritesCompleteInQueueOrderAndWhenWrittenComesLast) {

@@ -16,18 +16,13 @@
 #include "platform/web/Reachability.h"
 #include "platform/web/WebSettings.h"
 #include "resource/BackgroundFileWriter.h"
-#include "resource/StoredFile.h"
 #include "resource/NeritResourceManager.h"
 #include "runtime/Coroutines.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <stdexcept>
+#include <future>
 #include <thread>
 
 namespace quarnel::testing {
@@ -39,31 +34,28 @@ using R = NeritResourceManager;
 
 Bytes BytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
-// Holds the background writer on a write into a named pipe until released,
-// so the writes queued behind it stay pending for as long as a test needs.
+// Holds the background writer on a job that waits until released, so the
+// writes queued behind it stay pending for as long as a test needs.
 class HeldWriter {
 public:
-    explicit HeldWriter(const fs::path& folder) : pipe_(StoredFile::PartialName(folder / "held")) {
-        if (::mkfifo(pipe_.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
-        BackgroundFileWriter::Current().Write(folder / "held", BytesOf("held"));
+    HeldWriter() {
+        BackgroundFileWriter::Current().Run([released = release_.get_future().share()] {
+            released.wait();
+            return std::string();
+        });
     }
     ~HeldWriter() { Release(); }
     HeldWriter(const HeldWriter&) = delete;
     HeldWriter& operator=(const HeldWriter&) = delete;
 
-    // Reads the pipe to its end, which lets the worker go on.
     void Release() {
         if (released_) return;
         released_ = true;
-        const int fd = ::open(pipe_.c_str(), O_RDONLY);
-        char buffer[64];
-        while (fd >= 0 && ::read(fd, buffer, sizeof buffer) > 0) {
-        }
-        if (fd >= 0) ::close(fd);
+        release_.set_value();
     }
 
 private:
-    fs::path pipe_;
+    std::promise<void> release_;
     bool released_ = false;
 };
 
@@ -310,7 +302,7 @@ TEST_F(FirstRunCopyTest, FailedWritesAreLoggedAndTheCopyGoesOn) {
 TEST_F(FirstRunCopyTest, TheMarkerWaitsForTheBackgroundWritesWhileFramesGoOn) {
     Ship("Data.dat", "a.txt|0|1\n");
     Ship("a.txt", "A");
-    HeldWriter held(dir);
+    HeldWriter held;
     auto task = Coroutines::Start(R::StartCopyLocalRes());
     // Frames run on while the disk is held: the main thread never waits on it.
     for (int i = 0; i < 100; ++i) engine->Step(0.016f);
