@@ -1,6 +1,7 @@
 #include "pack/CompressBase.h"
 
 #include "platform/core/Error.h"
+#include "platform/core/FileReplacement.h"
 
 #include <algorithm>
 
@@ -98,11 +99,30 @@ void CompressBase::EntryDone() {
     ++mDecompressCount;
 }
 
+platform::Routine CompressBase::UnpackEntry(Bytes entry, std::filesystem::path target) {
+    platform::FileReplacement file(std::move(target));
+    co_yield Decompress(std::move(entry), file.partial());
+    file.Commit();
+}
+
+void CompressBase::UnpackEntryNow(std::span<const std::uint8_t> entry, const ZFileInfo& info) {
+    try {
+        platform::FileReplacement file(EntryPath(info));
+        if (DecompressCheck(entry, file.partial())) {
+            file.Commit();
+            return;
+        }
+    } catch (const platform::IoError&) {
+        // Reported as the entry's failure, like a stream that does not decode.
+    }
+    throw DecompressError(info.name);
+}
+
 platform::Routine CompressBase::ReadFile(SharedBytes data, std::size_t off, std::size_t len) {
     const std::vector<ZFileInfo> records = mZFileInfoAy.value_or(std::vector<ZFileInfo>{});
     for (const ZFileInfo& info : records) {
         Bytes entry = CollectEntry(info, *data, off, len);
-        co_yield FailWith(Decompress(std::move(entry), EntryPath(info)), "Decompress Error : " + info.name);
+        co_yield FailWith(UnpackEntry(std::move(entry), EntryPath(info)), "Decompress Error : " + info.name);
         EntryDone();
     }
 }
@@ -110,8 +130,7 @@ platform::Routine CompressBase::ReadFile(SharedBytes data, std::size_t off, std:
 void CompressBase::ReadFileTest(std::span<const std::uint8_t> data, std::size_t off, std::size_t len) {
     const std::vector<ZFileInfo> records = mZFileInfoAy.value_or(std::vector<ZFileInfo>{});
     for (const ZFileInfo& info : records) {
-        const Bytes entry = CollectEntry(info, data, off, len);
-        if (!DecompressCheck(entry, EntryPath(info))) throw DecompressError(info.name);
+        UnpackEntryNow(CollectEntry(info, data, off, len), info);
         EntryDone();
     }
 }

@@ -79,6 +79,12 @@ private:
     Bytes CollectEntry(const ZFileInfo& info, std::span<const std::uint8_t> data, std::size_t& off,
                        std::size_t& len);
     std::filesystem::path EntryPath(const ZFileInfo& info) const;
+    // An entry is decoded into a new temporary file beside its target and
+    // moved over it only once whole: a failed entry leaves the file of its
+    // name as it was, and a link there is replaced, never written through.
+    platform::Routine UnpackEntry(Bytes entry, std::filesystem::path target);
+    // The same in one call; throws "Decompress Error : " and the name.
+    void UnpackEntryNow(std::span<const std::uint8_t> entry, const ZFileInfo& info);
     void EntryDone();
     void RequireParsedHeader() const;
     // Runs `task`, turning any error it raises into `message`.

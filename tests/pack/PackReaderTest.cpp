@@ -111,8 +111,48 @@ TEST_F(PackReaderTest, CorruptEntryStopsWithItsNameAndKeepsEarlierEntries) {
     pack[badStart] = 5;  // flags: multiple passes
     EXPECT_EQ(Unpack(pack), "Routine failed: Decompress Error : bad");
     EXPECT_EQ(ReadBytes(dir / "good.bndl"), BytesOf("kept"));
-    EXPECT_FALSE(std::filesystem::exists(dir / "after.bndl"));
+    EXPECT_EQ(Files(), (std::vector<std::string>{"good.bndl"})) << "nothing of the failed entry is left";
 }
+
+// Unpacking into a folder that already holds files: step-wise (true) or in
+// one call (false).
+class PackReaderOverExistingFiles : public PackReaderTest, public ::testing::WithParamInterface<bool> {
+protected:
+    // The error the unpacking ended with, without the routine's prefix.
+    std::string UnpackIntoDir(Bytes pack) {
+        if (GetParam()) {
+            const std::string error = Unpack(std::move(pack));
+            const std::string prefix = "Routine failed: ";
+            return error.rfind(prefix, 0) == 0 ? error.substr(prefix.size()) : error;
+        }
+        try {
+            reader.DataReadAndDeCompressTest(pack, dir);
+        } catch (const platform::IoError& error) {
+            return error.what();
+        }
+        return "";
+    }
+};
+
+TEST_P(PackReaderOverExistingFiles, AFailedEntryKeepsTheOldFileAndLinksAreReplacedNotFollowed) {
+    testing::WriteBytes(dir / "bad.bndl", BytesOf("the old archive"));
+    std::filesystem::create_directories(dir / "elsewhere");
+    testing::WriteBytes(dir / "elsewhere" / "victim", BytesOf("not in the pack"));
+    std::filesystem::create_symlink(dir / "elsewhere" / "victim", dir / "linked.bndl");
+
+    const Bytes bad = MixedData(3000);
+    Bytes pack = Pack({{"linked", BytesOf("unpacked"), {}}, {"bad", bad, {}}});
+    pack[pack.size() - LZ4ChunkStreamWriter::Encode(bad).size()] = 5;  // flags: multiple passes
+    EXPECT_EQ(UnpackIntoDir(pack), "Decompress Error : bad");
+
+    EXPECT_EQ(ReadBytes(dir / "bad.bndl"), BytesOf("the old archive"));
+    EXPECT_FALSE(std::filesystem::is_symlink(dir / "linked.bndl"));
+    EXPECT_EQ(ReadBytes(dir / "linked.bndl"), BytesOf("unpacked"));
+    EXPECT_EQ(ReadBytes(dir / "elsewhere" / "victim"), BytesOf("not in the pack"));
+    EXPECT_EQ(Files(), (std::vector<std::string>{"bad.bndl", "elsewhere", "linked.bndl"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(StepWiseAndInOneCall, PackReaderOverExistingFiles, ::testing::Bool());
 
 TEST_F(PackReaderTest, TruncatedPackStopsAtTheLastCompleteEntry) {
     Bytes pack = Pack({{"whole", BytesOf("complete"), {}}, {"cut", MixedData(4000), {}}});
