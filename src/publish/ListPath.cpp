@@ -1,6 +1,7 @@
 #include "publish/ListPath.h"
 
 #include "publish/SourceError.h"
+#include "publish/Utf8Check.h"
 #include "resource/TextListRecord.h"
 
 #include <cstdio>
@@ -27,19 +28,24 @@ const char* RefusedCharacter(unsigned char c) {
 
 std::string ListPath::Printable(std::string_view text) {
     std::string out;
-    for (unsigned char c : text) {
-        if (c < 0x20 || c == 0x7f) {
+    for (std::size_t at = 0; at < text.size();) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        const std::size_t length = Utf8Check::SequenceLength(text, at);
+        if (length == 0 || c < 0x20 || c == 0x7f) {
             char escaped[8];
             std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
             out += escaped;
+            ++at;
         } else {
-            out += static_cast<char>(c);
+            out += text.substr(at, length);
+            at += length;
         }
     }
     return out;
 }
 
 void ListPath::Check(std::string_view path, const std::filesystem::path& sourceFile) {
+    if (!Utf8Check::IsValid(path)) Refuse(sourceFile, "the name is not UTF-8, which the lists and archives carry");
     for (unsigned char c : path) {
         if (const char* reason = RefusedCharacter(c)) Refuse(sourceFile, reason);
     }

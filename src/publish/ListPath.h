@@ -11,16 +11,17 @@ namespace quarnel::publish {
 // name must be a plain relative path that survives both.
 class ListPath {
 public:
-    // Throws SourceError naming `sourceFile` when `path` is absolute, has an
-    // empty, "." or ".." segment, or holds a character the lists or the
-    // addresses cannot carry ("|", line breaks and other control characters,
-    // white space, "\", "?", "#", "%").
+    // Throws SourceError naming `sourceFile` when `path` is not UTF-8, is
+    // absolute, has an empty, "." or ".." segment, or holds a character the
+    // lists or the addresses cannot carry ("|", line breaks and other control
+    // characters, white space, "\", "?", "#", "%").
     static void Check(std::string_view path, const std::filesystem::path& sourceFile);
     // A name that is a single segment (archive and package names, which the
     // client extends with ".bndl" or ".zfp").
     static void CheckBareName(std::string_view name, const std::filesystem::path& sourceFolder);
 
-    // `text` with control characters escaped, for one-line messages.
+    // `text` with control characters and bytes that are not UTF-8 escaped
+    // as \xNN, for one-line messages.
     static std::string Printable(std::string_view text);
 };
 

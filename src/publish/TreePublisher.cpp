@@ -9,6 +9,7 @@
 #include "publish/SourceError.h"
 #include "publish/SourceTree.h"
 #include "publish/StagingTree.h"
+#include "publish/Utf8Check.h"
 
 #include "platform/core/Error.h"
 
@@ -31,8 +32,22 @@ bool IsPlainFolderName(const std::string& name) {
     }
 }
 
-void CheckVersions(const PublishOptions& options) {
+// The maps are JSON, written after the new version is in place: a value
+// they cannot carry is refused before anything is written.
+void RequireUtf8(const std::string& value, const char* option) {
+    if (!Utf8Check::IsValid(value)) {
+        throw platform::ArgumentError(std::string("publish: ") + option + " \"" + ListPath::Printable(value) +
+                                      "\" is not UTF-8");
+    }
+}
+
+void CheckOptions(const PublishOptions& options) {
     if (options.appVersion.empty()) throw platform::ArgumentError("publish: --app-version must not be empty");
+    RequireUtf8(options.appVersion, "--app-version");
+    if (options.downloadLocation) {
+        RequireUtf8(options.downloadLocation->platform, "--channel");
+        RequireUtf8(options.downloadLocation->url, "--download-url");
+    }
     if (!IsPlainFolderName(options.resourceVersion)) {
         throw platform::ArgumentError("publish: --resource-version \"" + ListPath::Printable(options.resourceVersion) +
                                       "\" is not a plain folder name");
@@ -78,7 +93,7 @@ void WriteMaps(const PublishOptions& options, const ServerMaps& maps) {
 fs::path TreePublisher::DefaultRuntimeScript() { return QUARNEL_RUNTIME_SCRIPT; }
 
 PublishReport TreePublisher::Publish(const PublishOptions& options) {
-    CheckVersions(options);
+    CheckOptions(options);
     SourceTree source = SourceTree::Scan(options.source);
     AddRuntimeScript(source.scripts, options.runtimeScript);
     fs::create_directories(options.out);

@@ -62,6 +62,15 @@ TEST(SourceTreeTest, RefusesNamesTheClientCannotUseWithOneLine) {
         {"packages/Base/loose.bin", "belong in an asset archive folder"},
         {"archives/ResourceList/x.txt", "reserved for the resource list"},
         {"archives/a..b/x.txt", "without \"..\""},
+        {"lua/bad\xFFname.lua", "lua/bad\\xFFname.lua: the name is not UTF-8"},
+        {"lua/Logic/caf\xE9.lua", "lua/Logic/caf\\xE9.lua: the name is not UTF-8"},
+        {"data/Data/\xC0\xAF.txt", "data/Data/\\xC0\\xAF.txt: the name is not UTF-8"},
+        {"data/\xED\xA0\x80/a.txt", "data/\\xED\\xA0\\x80: the name is not UTF-8"},
+        {"images/ETC/a\xF4\x90\x80\x80.jmg", "images/ETC/a\\xF4\\x90\\x80\\x80.jmg: the name is not UTF-8"},
+        {"archives/ui/bad\xFEname.txt", "archives/ui/bad\\xFEname.txt: the name is not UTF-8"},
+        {"archives/ui\xFF/a.txt", "archives/ui\\xFF: the name is not UTF-8"},
+        {"packages/Base\x80/ui/a.txt", "packages/Base\\x80: the name is not UTF-8"},
+        {"packages/Base/ui/\xE2\x82.txt", "packages/Base/ui/\\xE2\\x82.txt: the name is not UTF-8"},
     };
     for (const Case& c : cases) {
         TempFolder temp;

@@ -271,6 +271,8 @@ TEST_F(TreePublisherTest, ARefusedPublicationLeavesTheTreeUnchanged) {
         {"", "", ".."},
         {"", "", ".publish-rv1.new"},
         {"", "", ""},
+        {"", "", "rv\xFF"},
+        {"archives/ui/\xFF.txt", "archives", "rv1"},
     };
     for (const Case& c : cases) {
         if (!c.file.empty()) WriteFile(source / c.file, "x");
@@ -278,6 +280,18 @@ TEST_F(TreePublisherTest, ARefusedPublicationLeavesTheTreeUnchanged) {
             << c.file << " " << c.resourceVersion;
         if (!c.cleanup.empty()) fs::remove_all(source / c.cleanup);
         EXPECT_EQ(ReadTree(out), before) << c.file << " " << c.resourceVersion;
+    }
+
+    // The maps are JSON: values they cannot carry are refused before the swap.
+    PublishOptions badAppVersion = Options(source, out, "rv2");
+    badAppVersion.appVersion = "2.\xFF";
+    PublishOptions badChannel = Options(source, out, "rv2");
+    badChannel.downloadLocation = DownloadLocation{"demo\xC0", "https://example.invalid/app"};
+    PublishOptions badUrl = Options(source, out, "rv2");
+    badUrl.downloadLocation = DownloadLocation{"demo", "https://example.invalid/\xE2\x82"};
+    for (const PublishOptions& options : {badAppVersion, badChannel, badUrl}) {
+        EXPECT_THROW(TreePublisher::Publish(options), platform::ArgumentError);
+        EXPECT_EQ(ReadTree(out), before);
     }
 
     WriteFile(out / "APP_DownloadPath.dat", "{broken");
