@@ -1,8 +1,14 @@
 #include "integration/ChildProcess.h"
+#include "pack/LZ4ChunkStreamWriter.h"
+#include "pack/LZ4Compress.h"
 #include "publish/PublishFixture.h"
 #include "sprite/JmxaWriter.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <set>
 
 namespace quarnel::integration {
 namespace {
@@ -19,6 +25,19 @@ int ToolWithErrors(const std::vector<std::string>& args, std::string* output) {
     std::vector<std::string> argv{"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", QUARNEL_TOOL};
     argv.insert(argv.end(), args.begin(), args.end());
     return RunProgram(argv, output);
+}
+
+// The names in `folder`, links included.
+std::set<std::string> Names(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+std::string Lz4Decoded(const fs::path& stream) { return AsText(pack::LZ4Compress().Decompress(ReadBytes(stream))); }
+
+std::string Lz4Encoded(const std::string& plain) {
+    return AsText(pack::LZ4ChunkStreamWriter::Encode(pack::Bytes(plain.begin(), plain.end())));
 }
 
 TEST(ToolCommandsTest, EncipherMatchesOpensslAndDecipherReversesIt) {
@@ -74,6 +93,102 @@ TEST(ToolCommandsTest, AFailingCommandLeavesEveryFileAsItWas) {
         EXPECT_EQ(ReadFile(temp.path / "plain.bin"), plain) << c.what;
     }
     EXPECT_EQ(ReadTree(temp.path).size(), 3u) << "no temporary file is left behind";
+}
+
+// A command's temporary output is a new file: never an input that happens
+// to be named OUT.part, never a link planted there.
+TEST(ToolCommandsTest, TheTemporaryOutputIsNeverAnInputOrALink) {
+    TempFolder temp;
+    const std::string plain = SemiRandomBytes(70000, 9);
+    const fs::path scratch = temp.path / "scratch", victim = temp.path / "elsewhere" / "victim";
+    fs::create_directories(scratch);
+    struct Command {
+        std::string what;
+        std::string input;
+        std::function<std::vector<std::string>(const fs::path& in, const fs::path& out)> args;
+        std::function<std::optional<std::string>(const fs::path& out)> decode;
+    };
+    const std::vector<Command> commands = {
+        {"lz4 compress", plain,
+         [](const fs::path& in, const fs::path& out) {
+             return std::vector<std::string>{"lz4", "compress", in.string(), out.string()};
+         },
+         [](const fs::path& out) { return Lz4Decoded(out); }},
+        {"lz4 decompress", Lz4Encoded(plain),
+         [](const fs::path& in, const fs::path& out) {
+             return std::vector<std::string>{"lz4", "decompress", in.string(), out.string()};
+         },
+         [](const fs::path& out) { return ReadFile(out); }},
+        {"encipher", plain,
+         [](const fs::path& in, const fs::path& out) {
+             return std::vector<std::string>{"encipher", in.string(), out.string(), "--key", kCipher.key, "--iv",
+                                             kCipher.iv};
+         },
+         [&](const fs::path& out) { return OpensslDecipher(out, scratch); }},
+    };
+    for (const Command& command : commands) {
+        const fs::path folder = temp.path / command.what;
+        WriteFile(folder / "in.part", command.input);
+        EXPECT_EQ(Tool(command.args(folder / "in.part", folder / "in")), 0) << command.what << " IN.part IN";
+        EXPECT_EQ(ReadFile(folder / "in.part"), command.input) << command.what << ": the input is kept";
+        EXPECT_EQ(command.decode(folder / "in"), plain) << command.what;
+
+        WriteFile(victim, "not an output");
+        fs::create_symlink(victim, folder / "out.part");
+        EXPECT_EQ(Tool(command.args(folder / "in.part", folder / "out")), 0) << command.what << " with a link at OUT.part";
+        EXPECT_EQ(ReadFile(victim), "not an output") << command.what;
+        EXPECT_FALSE(fs::is_symlink(folder / "out")) << command.what;
+        EXPECT_EQ(command.decode(folder / "out"), plain) << command.what;
+        EXPECT_TRUE(fs::is_symlink(folder / "out.part")) << command.what << ": the link is left alone";
+        EXPECT_EQ(Names(folder), (std::set<std::string>{"in", "in.part", "out", "out.part"}))
+            << command.what << ": no temporary file is left behind";
+    }
+}
+
+// Extracting into a folder that already holds files: a failed entry keeps
+// the file of its name, and a link there is replaced, not written through.
+TEST(ToolCommandsTest, PackExtractKeepsExistingFilesAndNeverFollowsALink) {
+    TempFolder temp;
+    const std::string bad = SemiRandomBytes(3000, 4);
+    WriteFile(temp.path / "source/linked.txt", "unpacked");
+    WriteFile(temp.path / "source/bad.bin", bad);
+    const fs::path packFile = temp.path / "p.zfp";
+    ASSERT_EQ(Tool({"pack", "create", packFile.string(), (temp.path / "source/linked.txt").string(),
+                    (temp.path / "source/bad.bin").string()}),
+              0);
+    std::string pack = ReadFile(packFile);
+    pack[pack.size() - Lz4Encoded(bad).size()] = 5;  // the last entry's first chunk: flags no reader knows
+    WriteFile(packFile, pack);
+
+    const fs::path folder = temp.path / "store";
+    WriteFile(folder / "bad.bndl", "the old archive");
+    WriteFile(temp.path / "elsewhere" / "victim", "not in the pack");
+    fs::create_symlink(temp.path / "elsewhere" / "victim", folder / "linked.bndl");
+
+    EXPECT_EQ(Tool({"pack", "extract", packFile.string(), folder.string()}), 1);
+    EXPECT_EQ(ReadFile(folder / "bad.bndl"), "the old archive");
+    EXPECT_EQ(ReadFile(temp.path / "elsewhere" / "victim"), "not in the pack");
+    EXPECT_FALSE(fs::is_symlink(folder / "linked.bndl"));
+    EXPECT_EQ(ReadFile(folder / "linked.bndl"), "unpacked");
+    EXPECT_EQ(Names(folder), (std::set<std::string>{"bad.bndl", "linked.bndl"})) << "no temporary file is left behind";
+}
+
+TEST(ToolCommandsTest, PublishRefusesNamesThatAreNotUtf8WithOneLineNamingTheFile) {
+    for (const std::string folder : {"lua", "data/Data", "images/ETCJmg", "archives/ui_main", "packages/Base/role_1"}) {
+        TempFolder temp;
+        WriteSource(temp.path / "source", SampleSource());
+        WriteFile(temp.path / "source" / folder / "bad\xFFname.txt", "x");
+        std::string output;
+        EXPECT_EQ(ToolWithErrors({"publish", "--source", (temp.path / "source").string(), "--out",
+                                  (temp.path / "tree").string(), "--app-version", "2.4", "--resource-version", "rv1",
+                                  "--key", kCipher.key, "--iv", kCipher.iv},
+                                 &output),
+                  1)
+            << folder;
+        EXPECT_EQ(output, "quarnel-tool: publish: refused " + folder + "/bad\\xFFname.txt: the name is not UTF-8, "
+                          "which the lists and archives carry\n");
+        EXPECT_FALSE(fs::exists(temp.path / "tree")) << folder;
+    }
 }
 
 TEST(ToolCommandsTest, PublishGivesTheTreeOfThePublishingLibrary) {
