@@ -12,6 +12,7 @@
 #include "publish/Utf8Check.h"
 
 #include "platform/core/Error.h"
+#include "platform/core/PrintableText.h"
 
 #include <algorithm>
 
@@ -36,7 +37,7 @@ bool IsPlainFolderName(const std::string& name) {
 // they cannot carry is refused before anything is written.
 void RequireUtf8(const std::string& value, const char* option) {
     if (!Utf8Check::IsValid(value)) {
-        throw platform::ArgumentError(std::string("publish: ") + option + " \"" + ListPath::Printable(value) +
+        throw platform::ArgumentError(std::string("publish: ") + option + " \"" + platform::EscapeUnprintable(value) +
                                       "\" is not UTF-8");
     }
 }
@@ -49,7 +50,8 @@ void CheckOptions(const PublishOptions& options) {
         RequireUtf8(options.downloadLocation->url, "--download-url");
     }
     if (!IsPlainFolderName(options.resourceVersion)) {
-        throw platform::ArgumentError("publish: --resource-version \"" + ListPath::Printable(options.resourceVersion) +
+        throw platform::ArgumentError("publish: --resource-version \"" +
+                                      platform::EscapeUnprintable(options.resourceVersion) +
                                       "\" is not a plain folder name");
     }
 }

@@ -43,11 +43,11 @@ TEST(PrintableText, EscapesEachUnprintableByteAndKeepsTheRest) {
     const Case cases[] = {
         {"plain 遊戲", "plain 遊戲"},
         {"one\ntwo\r\n\tthree", "one\\ntwo\\r\\n\\tthree"},
-        {"\x1b[31mred\x1b[0m", "\\x1b[31mred\\x1b[0m"},
-        {"a\0b\x7F"s, "a\\x00b\\x7f"},
-        {"\xC2\x9B" "2J", "\\xc2\\x9b2J"},
-        {"caf\xE9 \xE4\xB8", "caf\\xe9 \\xe4\\xb8"},
-        {"\xE4\xB8\xAD\xFF\xE4\xB8\xAD", "中\\xff中"},
+        {"\x1b[31mred\x1b[0m", "\\x1B[31mred\\x1B[0m"},
+        {"a\0b\x7F"s, "a\\x00b\\x7F"},
+        {"\xC2\x9B" "2J", "\\xC2\\x9B2J"},
+        {"caf\xE9 \xE4\xB8", "caf\\xE9 \\xE4\\xB8"},
+        {"\xE4\xB8\xAD\xFF\xE4\xB8\xAD", "中\\xFF中"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(EscapeUnprintable(c.text), c.escaped);
@@ -61,8 +61,8 @@ TEST(PrintableText, EveryLogLineIsWrittenEscaped) {
     Log::Info("list line \xFF\xFE");
     const auto lines = log.Lines();
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0].text, "Load https://h/\\x1b]0;owned\\x07\\nINFO forged line");
-    EXPECT_EQ(lines[1].text, "list line \\xff\\xfe");
+    EXPECT_EQ(lines[0].text, "Load https://h/\\x1B]0;owned\\x07\\nINFO forged line");
+    EXPECT_EQ(lines[1].text, "list line \\xFF\\xFE");
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ std::size_t PrintableLength(std::string_view text, std::size_t at) {
 }
 
 void AppendEscape(std::string& out, unsigned char byte) {
-    static constexpr char kHex[] = "0123456789abcdef";
+    static constexpr char kHex[] = "0123456789ABCDEF";
     switch (byte) {
     case '\n': out += "\\n"; return;
     case '\r': out += "\\r"; return;
