@@ -1,8 +1,8 @@
 #include "publish/ListPath.h"
 
 #include "platform/core/PrintableText.h"
+#include "platform/core/Utf8Check.h"
 #include "publish/SourceError.h"
-#include "publish/Utf8Check.h"
 #include "resource/TextListRecord.h"
 
 namespace quarnel::publish {
@@ -26,7 +26,9 @@ const char* RefusedCharacter(unsigned char c) {
 }  // namespace
 
 void ListPath::Check(std::string_view path, const std::filesystem::path& sourceFile) {
-    if (!Utf8Check::IsValid(path)) Refuse(sourceFile, "the name is not UTF-8, which the lists and archives carry");
+    if (!platform::Utf8Check::IsValid(path)) {
+        Refuse(sourceFile, "the name is not UTF-8, which the lists and archives carry");
+    }
     for (unsigned char c : path) {
         if (const char* reason = RefusedCharacter(c)) Refuse(sourceFile, reason);
     }
