@@ -6,6 +6,7 @@
 #include "pack/LZ4Compress.h"
 #include "pack/ZPackHeader.h"
 #include "pack/ZlibFilesPack.h"
+#include "platform/core/PrintableText.h"
 
 #include <filesystem>
 #include <fstream>
@@ -85,7 +86,9 @@ std::vector<pack::ZFileInfo> PackRecords(const fs::path& file, const pack::Bytes
 void PackList(const fs::path& file) {
     const pack::Bytes data = ReadInput(file);
     for (const auto& record : PackRecords(file, data)) {
-        std::cout << record.name << '\t' << record.cmpSize << '\t' << record.rawSize << '\n';
+        // Names come from the pack: escaped, they cannot break the columns or drive the terminal.
+        std::cout << platform::EscapeUnprintable(record.name) << '\t' << record.cmpSize << '\t' << record.rawSize
+                  << '\n';
     }
 }
 

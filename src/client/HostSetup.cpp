@@ -6,12 +6,14 @@
 #include "platform/config/AppConfig.h"
 #include "platform/device/SystemInfo.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/UIComponents.h"
 #include "platform/web/Reachability.h"
 #include "platform/web/WebSettings.h"
 #include "resource/NeritResourceManager.h"
 #include "script/AppConst.h"
 #include "script/CryptUtils.h"
+#include "script/LuaHelper.h"
 #include "script/Util.h"
 #include "ui/UIComponents.h"
 
@@ -26,6 +28,8 @@ void SetUpHost(platform::AppConfig config, const std::filesystem::path& readonly
     // checked now, so a bad app.json stops the start instead of a running game.
     ScriptCipherKey::FromConfig(config);
     net::SocketSettings::FromConfig(config);
+    LuaHelper::DefinesFromConfig(config);
+    platform::AppConfig::RequireReadableFile("font", platform::Font::ConfiguredFile(config, readonlyDir));
     platform::WebSettings::SetCurrent(platform::WebSettings::FromConfig(config, readonlyDir));
     platform::Reachability::Configure(config);
     platform::SystemInfo::Configure(config, readonlyDir);

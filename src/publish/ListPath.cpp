@@ -1,10 +1,9 @@
 #include "publish/ListPath.h"
 
+#include "platform/core/PrintableText.h"
+#include "platform/core/Utf8Check.h"
 #include "publish/SourceError.h"
-#include "publish/Utf8Check.h"
 #include "resource/TextListRecord.h"
-
-#include <cstdio>
 
 namespace quarnel::publish {
 namespace {
@@ -21,31 +20,15 @@ const char* RefusedCharacter(unsigned char c) {
 }
 
 [[noreturn]] void Refuse(const std::filesystem::path& source, const std::string& reason) {
-    throw SourceError("publish: refused " + ListPath::Printable(source.generic_string()) + ": " + reason);
+    throw SourceError("publish: refused " + platform::EscapeUnprintable(source.generic_string()) + ": " + reason);
 }
 
 }  // namespace
 
-std::string ListPath::Printable(std::string_view text) {
-    std::string out;
-    for (std::size_t at = 0; at < text.size();) {
-        const auto c = static_cast<unsigned char>(text[at]);
-        const std::size_t length = Utf8Check::SequenceLength(text, at);
-        if (length == 0 || c < 0x20 || c == 0x7f) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-            out += escaped;
-            ++at;
-        } else {
-            out += text.substr(at, length);
-            at += length;
-        }
-    }
-    return out;
-}
-
 void ListPath::Check(std::string_view path, const std::filesystem::path& sourceFile) {
-    if (!Utf8Check::IsValid(path)) Refuse(sourceFile, "the name is not UTF-8, which the lists and archives carry");
+    if (!platform::Utf8Check::IsValid(path)) {
+        Refuse(sourceFile, "the name is not UTF-8, which the lists and archives carry");
+    }
     for (unsigned char c : path) {
         if (const char* reason = RefusedCharacter(c)) Refuse(sourceFile, reason);
     }

@@ -19,10 +19,6 @@ public:
     // A name that is a single segment (archive and package names, which the
     // client extends with ".bndl" or ".zfp").
     static void CheckBareName(std::string_view name, const std::filesystem::path& sourceFolder);
-
-    // `text` with control characters and bytes that are not UTF-8 escaped
-    // as \xNN, for one-line messages.
-    static std::string Printable(std::string_view text);
 };
 
 }  // namespace quarnel::publish

@@ -1,5 +1,6 @@
 #include "publish/SourceTree.h"
 
+#include "platform/core/PrintableText.h"
 #include "publish/ListPath.h"
 #include "publish/SourceError.h"
 
@@ -39,17 +40,17 @@ std::vector<SourceFile> FilesBelow(const fs::path& folder, const fs::path& root)
         const fs::path shown = fs::relative(entry.path(), root);
         if (entry.is_directory()) {
             if (entry.is_symlink()) {
-                throw SourceError("publish: refused " + ListPath::Printable(shown.generic_string()) +
+                throw SourceError("publish: refused " + platform::EscapeUnprintable(shown.generic_string()) +
                                   ": links to folders are not followed");
             }
             continue;
         }
         if (!entry.is_regular_file()) {
-            throw SourceError("publish: refused " + ListPath::Printable(shown.generic_string()) +
+            throw SourceError("publish: refused " + platform::EscapeUnprintable(shown.generic_string()) +
                               ": not a regular file");
         }
         if (entry.file_size() > kMaxFileSize) {
-            throw SourceError("publish: refused " + ListPath::Printable(shown.generic_string()) +
+            throw SourceError("publish: refused " + platform::EscapeUnprintable(shown.generic_string()) +
                               ": larger than the lists' 32-bit sizes");
         }
         std::string path = fs::relative(entry.path(), folder).generic_string();
@@ -68,8 +69,8 @@ std::vector<SourceGroup> GroupsBelow(const fs::path& folder, const fs::path& roo
     for (const fs::path& entry : SortedEntries(folder)) {
         const fs::path shown = fs::relative(entry, root);
         if (!fs::is_directory(entry)) {
-            throw SourceError("publish: refused " + ListPath::Printable(shown.generic_string()) + ": files here belong in " +
-                              what + " folder");
+            throw SourceError("publish: refused " + platform::EscapeUnprintable(shown.generic_string()) +
+                              ": files here belong in " + what + " folder");
         }
         const std::string name = entry.filename().string();
         ListPath::CheckBareName(name, shown);
@@ -88,7 +89,7 @@ void PrefixWithListName(std::vector<SourceGroup>& lists) {
 
 void RequireFiles(const SourceGroup& archive, const fs::path& folder) {
     if (archive.files.empty()) {
-        throw SourceError("publish: refused " + ListPath::Printable(folder.generic_string()) +
+        throw SourceError("publish: refused " + platform::EscapeUnprintable(folder.generic_string()) +
                           ": an asset archive needs at least one file");
     }
 }
@@ -140,7 +141,7 @@ SourceTree SourceTree::Scan(const fs::path& root) {
         for (const fs::path& entry : SortedEntries(root / "packages")) {
             const fs::path shown = fs::relative(entry, root);
             if (!fs::is_directory(entry)) {
-                throw SourceError("publish: refused " + ListPath::Printable(shown.generic_string()) +
+                throw SourceError("publish: refused " + platform::EscapeUnprintable(shown.generic_string()) +
                                   ": files here belong in a package folder");
             }
             const std::string name = entry.filename().string();

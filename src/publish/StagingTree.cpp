@@ -1,5 +1,6 @@
 #include "publish/StagingTree.h"
 
+#include "platform/core/PrintableText.h"
 #include "publish/ListPath.h"
 #include "publish/SourceError.h"
 
@@ -28,7 +29,7 @@ StagingTree::~StagingTree() {
 
 fs::path StagingTree::Claim(const std::string& relative) {
     if (!claimed_.insert(relative).second) {
-        throw SourceError("publish: refused: two source files publish to " + ListPath::Printable(relative));
+        throw SourceError("publish: refused: two source files publish to " + platform::EscapeUnprintable(relative));
     }
     const fs::path path = staging_ / relative;
     fs::create_directories(path.parent_path());

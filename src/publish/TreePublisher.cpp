@@ -9,9 +9,11 @@
 #include "publish/SourceError.h"
 #include "publish/SourceTree.h"
 #include "publish/StagingTree.h"
-#include "publish/Utf8Check.h"
+#include "resource/ResourceVersion.h"
 
 #include "platform/core/Error.h"
+#include "platform/core/PrintableText.h"
+#include "platform/core/Utf8Check.h"
 
 #include <algorithm>
 
@@ -20,27 +22,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The resource version names one folder under the base address; hidden names
-// are the publisher's own staging folders.
-bool IsPlainFolderName(const std::string& name) {
-    if (name.empty() || name.front() == '.') return false;
-    try {
-        ListPath::CheckBareName(name, name);
-        return true;
-    } catch (const SourceError&) {
-        return false;
-    }
-}
-
 // The maps are JSON, written after the new version is in place: a value
 // they cannot carry is refused before anything is written.
 void RequireUtf8(const std::string& value, const char* option) {
-    if (!Utf8Check::IsValid(value)) {
-        throw platform::ArgumentError(std::string("publish: ") + option + " \"" + ListPath::Printable(value) +
+    if (!platform::Utf8Check::IsValid(value)) {
+        throw platform::ArgumentError(std::string("publish: ") + option + " \"" + platform::EscapeUnprintable(value) +
                                       "\" is not UTF-8");
     }
 }
 
+// The resource version names one folder under the base address, and clients
+// read only a plain token there; hidden names are the publisher's own staging
+// folders.
 void CheckOptions(const PublishOptions& options) {
     if (options.appVersion.empty()) throw platform::ArgumentError("publish: --app-version must not be empty");
     RequireUtf8(options.appVersion, "--app-version");
@@ -48,9 +41,10 @@ void CheckOptions(const PublishOptions& options) {
         RequireUtf8(options.downloadLocation->platform, "--channel");
         RequireUtf8(options.downloadLocation->url, "--download-url");
     }
-    if (!IsPlainFolderName(options.resourceVersion)) {
-        throw platform::ArgumentError("publish: --resource-version \"" + ListPath::Printable(options.resourceVersion) +
-                                      "\" is not a plain folder name");
+    if (!ResourceVersion::IsSafe(options.resourceVersion)) {
+        throw platform::ArgumentError("publish: --resource-version \"" +
+                                      platform::EscapeUnprintable(options.resourceVersion) +
+                                      "\" is not a plain token (letters, digits, \".\", \"_\", \"-\")");
     }
 }
 

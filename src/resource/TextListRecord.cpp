@@ -1,5 +1,7 @@
 #include "resource/TextListRecord.h"
 
+#include "platform/core/PrintableText.h"
+
 #include <charconv>
 
 namespace quarnel {
@@ -47,6 +49,9 @@ bool TextListRecord::IsSafeRelativePath(std::string_view path) {
 std::optional<TextListRecord> TextListRecord::Parse(std::string_view line) {
     if (line.empty()) return std::nullopt;
     const auto fields = Split(line, '|');
+    for (const auto field : fields) {
+        if (!platform::IsPrintableText(Strip(field))) return std::nullopt;
+    }
     TextListRecord record;
     record.path = std::string(fields[0]);
     record.localPath = std::string(Strip(fields[0]));

@@ -22,8 +22,9 @@ struct TextListRecord {
     std::int32_t size = 0;
     std::int32_t packedSize = 0;
 
-    // None for a line to skip: empty, an empty path, an absolute path or one
-    // with a ".." segment.
+    // None for a line to skip: empty, not text (a field holding a control
+    // character or bytes outside UTF-8 once stripped), an empty path, an
+    // absolute path or one with a ".." segment.
     static std::optional<TextListRecord> Parse(std::string_view line);
     // Lines split at every line feed; an empty last line after a final line
     // feed is kept (the updates count it).

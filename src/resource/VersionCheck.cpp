@@ -6,6 +6,7 @@
 #include "platform/web/FileAddress.h"
 #include "platform/web/Reachability.h"
 #include "platform/web/WebRequest.h"
+#include "resource/ResourceVersion.h"
 #include "resource/StoredFile.h"
 #include "resource/TextListRecord.h"
 #include "ui/UIEvent.h"
@@ -167,6 +168,13 @@ bool NeritResourceManager::CheckVersion() {
     auto found = versions.find(BundleVersion);
     if (found == versions.end()) {
         DownloadApp();
+        return false;
+    }
+    // A version that is no plain token would reshape every later address:
+    // the map is refused like one that cannot be read.
+    if (!ResourceVersion::IsSafe(found->second)) {
+        platform::Log::Error("Refused resource version \"" + found->second + "\" from " + address);
+        ShowErrorMsg(ERRORTEXT_CONTENT_FTP);
         return false;
     }
     platform::Log::Info("Online Reosurce Version : " + found->second);

@@ -71,11 +71,13 @@ std::set<std::string>& LuaHelper::Defines() {
     return *defines;
 }
 
-void LuaHelper::InitAppDefine() {
-    const auto configured = platform::AppConfig::Current().StringList("defines");
+std::set<std::string> LuaHelper::DefinesFromConfig(const platform::AppConfig& config) {
+    const auto configured = config.StringList("defines");
     const auto& names = configured ? *configured : kShippedDefines;
-    defines = std::set<std::string>(names.begin(), names.end());
+    return {names.begin(), names.end()};
 }
+
+void LuaHelper::InitAppDefine() { defines = DefinesFromConfig(platform::AppConfig::Current()); }
 
 bool LuaHelper::CheckDefine(const std::string& define) { return Defines().count(define) != 0; }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 namespace quarnel::platform {
+class AppConfig;
 class InputField;
 }
 
@@ -45,6 +46,8 @@ public:
     static void OnJsonCallFunc(const std::string& data, const std::function<void(const std::string&)>& func);
 
     // The defines come from app.json "defines" (default: the shipped list).
+    // Throws ConfigError when it is not a list of strings.
+    static std::set<std::string> DefinesFromConfig(const platform::AppConfig& config);
     static void InitAppDefine();
     static bool CheckDefine(const std::string& define);
 

@@ -2,13 +2,18 @@
 // before anything is downloaded.
 #include "client/HostSetup.h"
 
+#include "devserver/LocalCertificates.h"
 #include "platform/config/AppConfig.h"
 #include "platform/core/Error.h"
+#include "platform/ui/Font.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 
 namespace quarnel::app {
 namespace {
@@ -20,6 +25,10 @@ nlohmann::json GoodConfig() {
 }
 
 TEST(HostSetupTest, MissingOrMalformedKeysStopTheStartNamingTheSetting) {
+    const std::filesystem::path readonlyDir =
+        std::filesystem::temp_directory_path() / ("quarnel-host-setup-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(readonlyDir / "certs");
+    std::ofstream(readonlyDir / "notes.txt") << "not a certificate\n";
     struct Case {
         const char* setting;
         std::function<void(nlohmann::json&)> spoil;
@@ -32,18 +41,39 @@ TEST(HostSetupTest, MissingOrMalformedKeysStopTheStartNamingTheSetting) {
         {"socket_xor", [](nlohmann::json& c) { c.erase("socket_xor"); }},
         {"socket_xor", [](nlohmann::json& c) { c["socket_xor"] = 300; }},
         {"LuaBundleMode", [](nlohmann::json& c) { c["app_const"] = {{"LuaBundleMode", true}}; }},
+        {"defines", [](nlohmann::json& c) { c["defines"] = "Release"; }},
+        {"defines", [](nlohmann::json& c) { c["defines"] = {"Release", 7}; }},
+        {"font", [](nlohmann::json& c) { c["font"] = "fonts/missing.ttf"; }},
+        {"font", [](nlohmann::json& c) { c["font"] = "/nonexistent/font.ttc"; }},
+        {"ca_file", [](nlohmann::json& c) { c["ca_file"] = "certs/missing.pem"; }},
+        {"ca_file", [](nlohmann::json& c) { c["ca_file"] = "certs"; }},
+        {"ca_file", [](nlohmann::json& c) { c["ca_file"] = "notes.txt"; }},
+        {"ca_file", [](nlohmann::json& c) { c["ca_file"] = 5; }},
     };
     for (const Case& c : cases) {
         nlohmann::json config = GoodConfig();
         c.spoil(config);
         try {
-            SetUpHost(platform::AppConfig(config), std::filesystem::temp_directory_path());
+            SetUpHost(platform::AppConfig(config), readonlyDir);
             ADD_FAILURE() << c.setting << ": accepted " << config.dump();
         } catch (const platform::ConfigError& error) {
-            EXPECT_NE(std::string(error.what()).find(c.setting), std::string::npos) << error.what();
+            const std::string line = error.what();
+            EXPECT_NE(line.find(c.setting), std::string::npos) << line;
+            EXPECT_EQ(line.find('\n'), std::string::npos) << line;
         }
     }
-    EXPECT_NO_THROW(SetUpHost(platform::AppConfig(GoodConfig()), std::filesystem::temp_directory_path()));
+    EXPECT_NO_THROW(SetUpHost(platform::AppConfig(GoodConfig()), readonlyDir));
+
+    // Files named relative to the read-only directory.
+    const auto certificates = devserver::LocalCertificates::Ensure(readonlyDir / "certs");
+    std::filesystem::create_directories(readonlyDir / "fonts");
+    std::filesystem::create_symlink(platform::Font::kDefaultFontFile, readonlyDir / "fonts/ui.ttc");
+    nlohmann::json withFiles = GoodConfig();
+    withFiles["ca_file"] = "certs/" + certificates.caCertificate.filename().string();
+    withFiles["font"] = "fonts/ui.ttc";
+    withFiles["defines"] = {"Release", "QA"};
+    EXPECT_NO_THROW(SetUpHost(platform::AppConfig(withFiles), readonlyDir));
+    std::filesystem::remove_all(readonlyDir);
 }
 
 }  // namespace

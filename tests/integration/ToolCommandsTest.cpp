@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <set>
+#include <sstream>
 
 namespace quarnel::integration {
 namespace {
@@ -189,6 +191,31 @@ TEST(ToolCommandsTest, PublishRefusesNamesThatAreNotUtf8WithOneLineNamingTheFile
                           "which the lists and archives carry\n");
         EXPECT_FALSE(fs::exists(temp.path / "tree")) << folder;
     }
+}
+
+// Entry names are whatever bytes the pack's author chose: the listing shows
+// them escaped, one entry per line, three columns each.
+TEST(ToolCommandsTest, PackListShowsEntryNamesEscaped) {
+    TempFolder temp;
+    const std::string pack = (temp.path / "names.zfp").string();
+    std::vector<std::string> create = {"pack", "create", pack};
+    for (const char* file : {"plain.txt", "red\x1b[31m\tx.txt", "caf\xE9.txt", "two\nlines.txt"}) {
+        WriteFile(temp.path / file, file);
+        create.push_back((temp.path / file).string());
+    }
+    ASSERT_EQ(Tool(create), 0);
+    std::string output;
+    ASSERT_EQ(Tool({"pack", "list", pack}, &output), 0) << output;
+
+    std::vector<std::string> names;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 2) << line;
+        names.push_back(line.substr(0, line.find('\t')));
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"caf\\xE9", "plain", "red\\x1B[31m\\tx", "two\\nlines"}));
+    EXPECT_EQ(output.find('\x1b'), std::string::npos);
 }
 
 TEST(ToolCommandsTest, PublishGivesTheTreeOfThePublishingLibrary) {

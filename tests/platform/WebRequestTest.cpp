@@ -109,6 +109,39 @@ TEST_F(WebRequestTest, RefusedAndSilentServersEndAsNetworkErrors) {
     ::close(listener);
 }
 
+// Requests outlive the engine when a script or a component still holds them:
+// the engine's end must leave none of them tied to its transfers or its cache.
+TEST_F(WebRequestTest, EndingTheEngineEndsItsTransfersAndFreesItsCache) {
+    WriteFile("done.txt", "done");
+    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);  // accepts, never answers
+    socklen_t length = sizeof address;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    const std::string silentUrl = "https://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/x";
+
+    WebRequestPtr finished, blocking, inFlight;
+    {
+        Engine engine;
+        finished = WebRequest::Get(Address("done.txt"))->SendWebRequest();
+        RunUntilDone(engine, *finished);
+        blocking = WebRequest::Get(Address("done.txt"));
+        blocking->SendBlocking();
+        inFlight = WebRequest::Get(silentUrl)->SendWebRequest();
+        engine.Step(0.01f);
+        ASSERT_FALSE(inFlight->isDone());
+    }
+    EXPECT_TRUE(inFlight->isDone()) << "a transfer cut by the engine's end still completes";
+    EXPECT_TRUE(inFlight->isNetworkError());
+    EXPECT_FALSE(inFlight->error().empty());
+    EXPECT_EQ(finished->text(), "done") << "finished requests keep their results";
+    EXPECT_EQ(blocking->text(), "done");
+    ::close(listener);
+}
+
 TEST_F(WebRequestTest, BlockingPostSendsItsBodyAndType) {
     httplib::SSLServer echo(server->certificates().serverCertificate.c_str(), server->certificates().serverKey.c_str());
     echo.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {

@@ -1,3 +1,4 @@
+#include "platform/core/PrintableText.h"
 #include "publish/ListPath.h"
 #include "publish/SourceError.h"
 #include "publish/SourceTree.h"
@@ -77,7 +78,7 @@ TEST(SourceTreeTest, RefusesNamesTheClientCannotUseWithOneLine) {
         WriteFile(temp.path / c.file, "x");
         try {
             SourceTree::Scan(temp.path);
-            ADD_FAILURE() << "accepted " << ListPath::Printable(c.file);
+            ADD_FAILURE() << "accepted " << platform::EscapeUnprintable(c.file);
         } catch (const SourceError& error) {
             const std::string message = error.what();
             EXPECT_NE(message.find(c.reason), std::string::npos) << message;

@@ -6,6 +6,7 @@
 #include "resource/CRC.h"
 #include "resource/ExtensionUtil.h"
 #include "resource/RMSGlobal.h"
+#include "resource/ResourceVersion.h"
 #include "resource/TextListRecord.h"
 #include "script/CryptUtils.h"
 
@@ -273,6 +274,9 @@ TEST_F(TreePublisherTest, ARefusedPublicationLeavesTheTreeUnchanged) {
         {"", "", ""},
         {"", "", "rv\xFF"},
         {"archives/ui/\xFF.txt", "archives", "rv1"},
+        {"", "", "rv+1"},
+        {"", "", "版本1"},
+        {"", "", std::string(ResourceVersion::kMaxLength + 1, 'r')},
     };
     for (const Case& c : cases) {
         if (!c.file.empty()) WriteFile(source / c.file, "x");

@@ -1,4 +1,5 @@
 // The data-pack update against a real HTTPS server on loopback.
+#include "platform/core/PrintableText.h"
 #include "resource/FullDisk.h"
 #include "resource/NeritResourceManager.h"
 #include "resource/SilentServer.h"
@@ -11,6 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using R = NeritResourceManager;
+using namespace std::string_literals;
 
 class DataPackUpdateTest : public UpdateServerFixture {
 protected:
@@ -89,6 +91,20 @@ TEST_F(DataPackUpdateTest, UnsafeUnfetchableAndEmptyLinesAreSkippedUncounted) {
     EXPECT_TRUE(Requested("missing.txt"));
     EXPECT_FALSE(Requested("escape.txt"));
     EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "missing.txt?"));
+}
+
+TEST_F(DataPackUpdateTest, LinesThatAreNotTextAskForNothingAndTheLogStaysPrintable) {
+    const pack::Bytes noise = NoiseBytes(4096, 7);
+    PublishData("Data.dat", {{"ok.txt", BytesOf("ok")}},
+                "a\x1b[2J.txt|00|2\ncaf\xE9.txt|00|2\nnul\0.txt|00|2\ntab\tbed.txt|00|2\n"s +
+                    std::string(noise.begin(), noise.end()));
+
+    Update(false, {"Data.dat"});
+    EXPECT_TRUE(R::dataDownloadDone);
+    EXPECT_FLOAT_EQ(R::dataPackedCount, 1) << "only ok.txt";
+    EXPECT_EQ(RequestedFiles(), (std::vector<std::string>{"Data.dat", "ok.txt"}));
+    EXPECT_EQ(log.Count("Update Data : "), 1u);
+    for (const auto& line : log.Lines()) EXPECT_TRUE(platform::IsPrintableText(line.text)) << line.text;
 }
 
 TEST_F(DataPackUpdateTest, AFullDiskEndsInTheStorageDialogWithoutATruncatedFile) {

@@ -1,15 +1,19 @@
 // The manager's core rules: progress text, state dialogs, message dialog,
 // version check against a real HTTPS server on loopback, text files and asset
 // addresses.
+#include "platform/core/PrintableText.h"
 #include "platform/engine/Application.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/EventData.h"
 #include "platform/ui/Text.h"
 #include "platform/web/Reachability.h"
 #include "resource/NeritResourceManager.h"
+#include "resource/ResourceVersion.h"
 #include "resource/UpdateServerFixture.h"
 #include "ui/UIEvent.h"
 #include "ui/UISlider.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 
@@ -166,6 +170,37 @@ TEST_F(ManagerCoreTest, TheLaterEntryForTheVersionWinsAndASwitchedServerIsRefuse
     EXPECT_EQ(DialogText(), "遊戲資源已更新，請重新啟動遊戲\n遊戲版本：2.4");
     EXPECT_TRUE(Logged("Online Reosurce Version : rv2"));
     EXPECT_TRUE(Logged("Current Reosurce Version : rv1"));
+}
+
+// The resource version becomes a folder of every later address: anything but
+// a plain token is refused like an unreadable map.
+TEST_F(ManagerCoreTest, OnlyAPlainTokenIsTakenAsTheResourceVersion) {
+    auto mapFor = [](const std::string& version) {
+        return nlohmann::json::array({{{"ExeVer", "2.4"}, {"DataVer", version}}}).dump();
+    };
+    const std::string refused[] = {
+        "", ".", "..", "rv1/..", "a..b", ".hidden", std::string("rv\0x", 4), "rv?x", "rv#x", "rv%2e%2e", "rv 1",
+        "rv/1", "rv\\1", "版本", "rv\x1b[2J", "rv\n1", std::string(ResourceVersion::kMaxLength + 1, 'r')};
+    for (const std::string& version : refused) {
+        SCOPED_TRACE(platform::EscapeUnprintable(version));
+        R::instance().uiResource->SetActive(false);
+        R::instance().text_Content->setText("");
+        R::resourceVersion.clear();
+        log.Clear();
+        WriteVersionMap(mapFor(version));
+        EXPECT_FALSE(R::CheckVersion());
+        EXPECT_EQ(R::resourceVersion, "");
+        EXPECT_EQ(DialogText(), R::ERRORTEXT_CONTENT_FTP);
+        EXPECT_EQ(log.Count("Online Reosurce Version"), 0u);
+        for (const auto& line : log.Lines()) EXPECT_TRUE(platform::IsPrintableText(line.text)) << line.text;
+    }
+    const std::string accepted[] = {"rv1", "2024.06.01_hotfix-2", "-rv_", std::string(ResourceVersion::kMaxLength, 'r')};
+    for (const std::string& version : accepted) {
+        R::resourceVersion.clear();
+        WriteVersionMap(mapFor(version));
+        EXPECT_TRUE(R::CheckVersion()) << version;
+        EXPECT_EQ(R::resourceVersion, version);
+    }
 }
 
 TEST_F(ManagerCoreTest, WriteTextPutsTheByteOrderMarkFirstAndLeavesAFileAloneForAnEmptyText) {

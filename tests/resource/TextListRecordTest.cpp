@@ -46,6 +46,19 @@ TEST(TextListRecord, SkipsLinesThatCannotNameAFileInTheStore) {
     }
 }
 
+TEST(TextListRecord, SkipsLinesThatAreNotText) {
+    using namespace std::string_literals;
+    for (const std::string& line : {"a\0.lua|ABC"s, "\x1b[2Ja.lua|ABC"s, "caf\xE9.lua|ABC"s, "a.lua|AB\x7F"s,
+                                    "a.lua|\xFF\xFE"s, "a\tb.lua|ABC"s, "a\rb.lua"s, "a.lua|ABC|12|34|\x01"s,
+                                    "\xC2\x9B" "a.lua|ABC"s}) {
+        EXPECT_FALSE(TextListRecord::Parse(line)) << testing::PrintToString(line);
+    }
+    const auto spaced = TextListRecord::Parse("\t遊戲/a.lua |ABC\t| 7\r");
+    ASSERT_TRUE(spaced) << "white space around fields is no reason to skip";
+    EXPECT_EQ(spaced->localPath, "遊戲/a.lua");
+    EXPECT_EQ(spaced->size, 7);
+}
+
 TEST(TextListRecord, SplitLinesKeepsTheEmptyLastLine) {
     EXPECT_EQ(TextListRecord::SplitLines("a|1\nb|2\n"), (std::vector<std::string>{"a|1", "b|2", ""}));
     EXPECT_EQ(TextListRecord::SplitLines(""), (std::vector<std::string>{""}));

@@ -86,6 +86,27 @@ std::optional<std::vector<std::string>> AppConfig::StringList(const std::string&
     return list;
 }
 
+std::optional<std::filesystem::path> AppConfig::Path(const std::string& key,
+                                                     const std::filesystem::path& baseDir) const {
+    auto value = String(key);
+    if (!value) return std::nullopt;
+    std::filesystem::path file(*value);
+    return file.is_absolute() ? file : baseDir / file;
+}
+
+void AppConfig::RequireReadableFile(const std::string& key, const std::filesystem::path& file) {
+    std::error_code error;
+    const char* fault = nullptr;
+    if (!std::filesystem::exists(file, error)) {
+        fault = "is missing";
+    } else if (!std::filesystem::is_regular_file(file, error)) {
+        fault = "is not a file";
+    } else if (!std::ifstream(file, std::ios::binary)) {
+        fault = "cannot be read";
+    }
+    if (fault) throw ConfigError("app.json: \"" + key + "\": " + file.string() + " " + fault);
+}
+
 std::string AppConfig::StringOr(const std::string& key, std::string fallback) const {
     auto value = String(key);
     return value ? *value : std::move(fallback);

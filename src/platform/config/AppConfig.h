@@ -35,6 +35,12 @@ public:
     std::optional<double> Number(const std::string& key) const;
     std::optional<std::vector<std::string>> StringList(const std::string& key) const;
 
+    // Optional file keys: the path the key names, relative to `baseDir` or
+    // absolute; nullopt when missing.
+    std::optional<std::filesystem::path> Path(const std::string& key, const std::filesystem::path& baseDir) const;
+    // Throws ConfigError naming `key` unless `file` is a file this process can read.
+    static void RequireReadableFile(const std::string& key, const std::filesystem::path& file);
+
     std::string StringOr(const std::string& key, std::string fallback) const;
     double NumberOr(const std::string& key, double fallback) const;
 

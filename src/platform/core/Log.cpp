@@ -1,5 +1,7 @@
 #include "platform/core/Log.h"
 
+#include "platform/core/PrintableText.h"
+
 #include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
@@ -50,11 +52,14 @@ spdlog::level::level_enum ToSpd(LogLevel level) {
 }  // namespace
 
 void Log::Write(LogLevel level, std::string_view message) {
+    // Messages carry server answers, file names and script texts: one message
+    // stays one line, and no byte of it reaches a terminal raw.
+    const std::string line = EscapeUnprintable(message);
     LogState& state = State();
     std::lock_guard lock(state.mutex);
-    Logger()->log(ToSpd(level), "{}", message);
+    Logger()->log(ToSpd(level), "{}", line);
     for (auto& capture : state.captures) {
-        if (capture) capture->lines.push_back({level, std::string(message)});
+        if (capture) capture->lines.push_back({level, line});
     }
 }
 

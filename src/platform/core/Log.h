@@ -10,7 +10,8 @@ namespace quarnel::platform {
 enum class LogLevel { Info, Warning, Error };
 
 // Process-wide log: console plus an optional rotating file. Every host Part
-// writes through it (Util.Log and friends end here).
+// writes through it (Util.Log and friends end here). Control characters and
+// bytes outside UTF-8 are written escaped (EscapeUnprintable).
 class Log {
 public:
     static void Info(std::string_view message);
@@ -23,7 +24,8 @@ public:
     static void SetConsoleEnabled(bool enabled);
 };
 
-// Collects every line written while it lives, for tests that check log texts.
+// Collects every line written while it lives, as written (escaped), for
+// tests that check log texts.
 class LogCapture {
 public:
     LogCapture();

@@ -23,11 +23,7 @@ const DeviceFacts& SystemInfo::Current() {
 void SystemInfo::SetCurrent(DeviceFacts facts) { Slot() = std::move(facts); }
 
 void SystemInfo::Configure(const AppConfig& config, const std::filesystem::path& readonlyDir) {
-    std::optional<std::string> profile = config.String("device_profile");
-    if (!profile) return;
-    std::filesystem::path file(*profile);
-    if (file.is_relative()) file = readonlyDir / file;
-    SetCurrent(DeviceProfile::Load(file));
+    if (auto file = config.Path("device_profile", readonlyDir)) SetCurrent(DeviceProfile::Load(*file));
 }
 
 }  // namespace quarnel::platform

@@ -75,10 +75,12 @@ std::shared_ptr<Font> Font::Load(const std::filesystem::path& file) {
     return font;
 }
 
+std::filesystem::path Font::ConfiguredFile(const AppConfig& config, const std::filesystem::path& readonlyDir) {
+    return config.Path("font", readonlyDir).value_or(kDefaultFontFile);
+}
+
 std::shared_ptr<Font> Font::Default() {
-    std::filesystem::path file = AppConfig::Current().StringOr("font", kDefaultFontFile);
-    if (file.is_relative()) file = Application::readonlyPath() / file;
-    return Load(file);
+    return Load(ConfiguredFile(AppConfig::Current(), Application::readonlyPath()));
 }
 
 bool Font::HasCharacter(char32_t codepoint) const { return FT_Get_Char_Index(face_->face, codepoint) != 0; }

@@ -10,6 +10,8 @@
 
 namespace quarnel::platform {
 
+class AppConfig;
+
 // A FreeType font face with one glyph texture (Alpha8) per pixel size.
 // Glyphs are rendered into their size's texture the first time they are
 // asked for; a full texture doubles its height, which bumps textureVersion so
@@ -34,8 +36,10 @@ public:
 
     // One face per file for the process.
     static std::shared_ptr<Font> Load(const std::filesystem::path& file);
-    // The UI font: app.json key "font" (relative to the read-only directory
-    // or absolute), else the installed WenQuanYi Micro Hei. Throws IoError.
+    // The UI font file: app.json key "font" (relative to the read-only
+    // directory or absolute), else the installed WenQuanYi Micro Hei.
+    static std::filesystem::path ConfiguredFile(const AppConfig& config, const std::filesystem::path& readonlyDir);
+    // The face of ConfiguredFile. Throws IoError.
     static std::shared_ptr<Font> Default();
     static constexpr const char* kDefaultFontFile = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 

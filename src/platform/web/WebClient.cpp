@@ -1,6 +1,7 @@
 #include "platform/web/WebClient.h"
 
 #include "platform/core/Error.h"
+#include "platform/core/Log.h"
 
 #include <curl/curl.h>
 
@@ -16,15 +17,29 @@ WebClient::WebClient(Engine& engine) : engine_(engine), multi_(curl_multi_init()
 
 WebClient::~WebClient() {
     engine_.RemoveHook(hook_);
-    for (auto& [easy, request] : active_) curl_multi_remove_handle(multi_, easy);
+    // Scripts and components may hold requests past the engine's end: each
+    // still in flight ends now, so none waits forever and none keeps the
+    // shared cache in use (it could not be freed then).
+    const auto active = std::move(active_);
     active_.clear();
+    for (const auto& [easy, request] : active) {
+        curl_multi_remove_handle(multi_, easy);
+        try {
+            request->Fail("the engine ended before the transfer");
+        } catch (const std::exception& error) {
+            Log::Error("web request " + request->url() + ": " + error.what());
+        }
+    }
     curl_multi_cleanup(multi_);
-    curl_share_cleanup(share_);
+    if (curl_share_cleanup(share_) != CURLSHE_OK) Log::Error("the web client's shared cache is still in use");
 }
 
 void WebClient::Start(const WebRequestPtr& request) {
     CURL* easy = request->Prepare();
-    if (curl_multi_add_handle(multi_, easy) != CURLM_OK) throw NetError("cannot start " + request->url());
+    if (curl_multi_add_handle(multi_, easy) != CURLM_OK) {
+        request->Fail("cannot start the transfer");
+        throw NetError("cannot start " + request->url());
+    }
     active_[easy] = request;
 }
 

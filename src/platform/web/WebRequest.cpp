@@ -35,10 +35,7 @@ void InitialiseCurlOnce() {
 
 WebRequest::WebRequest(std::string method, std::string url) : method_(std::move(method)), url_(std::move(url)) {}
 
-WebRequest::~WebRequest() {
-    if (easy_) curl_easy_cleanup(easy_);
-    if (headerList_) curl_slist_free_all(static_cast<curl_slist*>(headerList_));
-}
+WebRequest::~WebRequest() { Release(); }
 
 std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
     return std::shared_ptr<WebRequest>(new WebRequest("GET", std::move(url)));
@@ -128,7 +125,22 @@ void WebRequest::Finish(int curlCode) {
     } else {
         result_ = WebResult::Success;
     }
+    Release();
     Complete();
+}
+
+void WebRequest::Fail(std::string reason) {
+    result_ = WebResult::ConnectionError;
+    error_ = std::move(reason);
+    Release();
+    Complete();
+}
+
+void WebRequest::Release() {
+    if (easy_) curl_easy_cleanup(easy_);
+    easy_ = nullptr;
+    if (headerList_) curl_slist_free_all(static_cast<curl_slist*>(headerList_));
+    headerList_ = nullptr;
 }
 
 void WebRequest::ReadLocalFile() {

@@ -57,6 +57,11 @@ private:
     WebRequest(std::string method, std::string url);
     CURL* Prepare();
     void Finish(int curlCode);
+    // Ends the transfer without a response, as a connection error.
+    void Fail(std::string reason);
+    // Frees the transfer's handle once it has ended: a handle keeps the
+    // engine's shared cache in use, and connections live on in that cache.
+    void Release();
     // A "file://" address is read here, at once and only with GET.
     void ReadLocalFile();
 

@@ -15,7 +15,8 @@ struct WebSettings {
     double connectTimeoutSeconds = 10;
 
     // From app.json: "ca_file" (relative to the read-only directory or
-    // absolute), "request_timeout_s", "connect_timeout_s".
+    // absolute; a readable file of PEM certificates), "request_timeout_s",
+    // "connect_timeout_s". Throws ConfigError naming the key.
     static WebSettings FromConfig(const AppConfig& config, const std::filesystem::path& readonlyDir);
 
     static const WebSettings& Current();

@@ -3,13 +3,11 @@
 #include <cstddef>
 #include <string_view>
 
-namespace quarnel::publish {
+namespace quarnel::platform {
 
 // UTF-8 well-formedness as the Unicode standard defines it (no overlong
-// forms, no surrogates, nothing above U+10FFFF). The lists, the archives'
-// entry names and the JSON maps all carry UTF-8, so the publisher refuses
-// other names before writing anything. Kept here until the host's UTF-8 home
-// (platform/core) offers a validity check of its own.
+// forms, no surrogates, nothing above U+10FFFF): for names and texts that
+// must be UTF-8 (the publisher's lists and maps, printable text).
 class Utf8Check {
 public:
     // The length of the well-formed sequence starting at byte `at`
@@ -18,4 +16,4 @@ public:
     static bool IsValid(std::string_view text);
 };
 
-}  // namespace quarnel::publish
+}  // namespace quarnel::platform

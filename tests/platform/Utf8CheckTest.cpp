@@ -1,10 +1,10 @@
-#include "publish/Utf8Check.h"
+#include "platform/core/Utf8Check.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace quarnel::publish {
+namespace quarnel::platform {
 namespace {
 
 // Cases from the Unicode standard's table of well-formed byte sequences and
@@ -64,4 +64,4 @@ TEST(Utf8CheckTest, SequenceLengthIsTheBytesOfOneCharacter) {
 }
 
 }  // namespace
-}  // namespace quarnel::publish
+}  // namespace quarnel::platform

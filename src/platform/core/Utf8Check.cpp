@@ -1,6 +1,6 @@
-#include "publish/Utf8Check.h"
+#include "platform/core/Utf8Check.h"
 
-namespace quarnel::publish {
+namespace quarnel::platform {
 
 namespace {
 
@@ -50,4 +50,4 @@ bool Utf8Check::IsValid(std::string_view text) {
     return true;
 }
 
-}  // namespace quarnel::publish
+}  // namespace quarnel::platform
