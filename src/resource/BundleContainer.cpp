@@ -56,7 +56,8 @@ BundleContainer BundleContainer::Parse(const std::string& text) {
     nlohmann::json document;
     try {
         document = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& error) {
+    } catch (const nlohmann::json::exception& error) {
+        // Syntax errors and numbers too large for a double alike.
         throw platform::FormatError(std::string("Resource list is not valid JSON: ") + error.what());
     }
     if (!document.is_object()) throw platform::FormatError("Resource list is not a JSON object");

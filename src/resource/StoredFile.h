@@ -8,7 +8,7 @@
 
 namespace quarnel {
 
-class TextListRecord;
+struct TextListRecord;
 
 // Whole-file reads and writes of the store. A write leaves the complete new
 // file or the old one (platform::FileReplacement), so a full disk or a kill

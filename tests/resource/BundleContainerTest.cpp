@@ -86,7 +86,8 @@ TEST(BundleContainer, ReadingIgnoresUnknownAndDefaultsMissingMembers) {
 
 TEST(BundleContainer, MalformedListsAreFormatErrors) {
     for (const char* text : {"", "{", "[]", R"({"bundles": []})", R"({"version": 3})",
-                             R"({"bundles": {"x": {"crc": "nine"}}})", R"({"bundles": {"x": 4}})"}) {
+                             R"({"bundles": {"x": {"crc": "nine"}}})", R"({"bundles": {"x": 4}})",
+                             "11111e11111222222222222", R"({"bundles": {"x": {"crc": 1e400}}})"}) {
         EXPECT_THROW(BundleContainer::Parse(text), platform::FormatError) << text;
     }
 }
