@@ -2,6 +2,7 @@
 
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
+#include "platform/core/WholeFile.h"
 #include "resource/CRC.h"
 
 #include <openssl/evp.h>
@@ -9,7 +10,6 @@
 
 #include <array>
 #include <fstream>
-#include <iterator>
 #include <ostream>
 #include <streambuf>
 #include <vector>
@@ -18,14 +18,6 @@ namespace quarnel {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::uint8_t> ReadWholeFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw platform::IoError("Cannot open " + path.string());
-    std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
-    if (in.bad()) throw platform::IoError("Cannot read " + path.string());
-    return bytes;
-}
 
 // An output stream buffer that deflates or inflates what is written to it
 // and passes the result on to `target`.
@@ -131,7 +123,7 @@ bool MatchesPattern(std::string_view name, std::string_view pattern) {
 }  // namespace
 
 std::string RMSGlobal::GetFileMD5(const fs::path& filePath) {
-    const auto bytes = ReadWholeFile(filePath);
+    const auto bytes = platform::ReadFileBytes(filePath);
     std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
     unsigned int size = 0;
     if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &size, EVP_md5(), nullptr) != 1) {
@@ -147,7 +139,7 @@ std::string RMSGlobal::GetFileMD5(const fs::path& filePath) {
 }
 
 std::int64_t RMSGlobal::GetFileCRC(const fs::path& filePath) {
-    const auto bytes = ReadWholeFile(filePath);
+    const auto bytes = platform::ReadFileBytes(filePath);
     CRC crc;
     for (const std::uint8_t b : bytes) crc.UpdateByte(b);
     return crc.GetDigest();

@@ -3,6 +3,7 @@
 #include "platform/config/AppConfig.h"
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
+#include "platform/core/WholeFile.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "script/AppConst.h"
@@ -13,8 +14,6 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <random>
 
 namespace quarnel {
@@ -128,10 +127,12 @@ platform::GameObject* Util::Peer(platform::GameObject* go, const std::string& su
 std::string Util::md5(const std::string& source) { return Md5Hex(source.data(), source.size()); }
 
 std::string Util::md5file(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw platform::IoError("md5file() fail, error:cannot open " + file);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) throw platform::IoError("md5file() fail, error:cannot read " + file);
+    std::string bytes;
+    try {
+        bytes = platform::ReadFileText(file);
+    } catch (const platform::IoError& error) {
+        throw platform::IoError(std::string("md5file() fail, error:") + error.what());
+    }
     return Md5Hex(bytes.data(), bytes.size());
 }
 
@@ -166,11 +167,7 @@ std::string Util::GetRelativePath() { return "file:///" + DataPath(); }
 
 std::string Util::AppContentPath() { return platform::Application::readonlyPath().generic_string() + "/"; }
 
-std::string Util::GetFileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw platform::IoError("cannot read " + path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string Util::GetFileText(const std::string& path) { return platform::ReadFileText(path); }
 
 bool Util::NetAvailable() { return platform::AppConfig::Current().StringOr("reachability", "auto") != "offline"; }
 
