@@ -7,6 +7,7 @@
 #include "framework/NotiConst.h"
 #include "platform/config/AppConfig.h"
 #include "platform/core/Error.h"
+#include "platform/core/Md5.h"
 #include "platform/engine/Application.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/MeshEffect.h"
@@ -129,11 +130,7 @@ LuaHelper::Bytes LuaHelper::StringToInt64(const std::string& s) {
     return bytes;
 }
 
-std::string LuaHelper::MD5(const std::string& value) {
-    std::string digest = Util::md5(value);
-    std::transform(digest.begin(), digest.end(), digest.begin(), [](unsigned char c) { return std::toupper(c); });
-    return digest;
-}
+std::string LuaHelper::MD5(const std::string& value) { return platform::Md5Hex(value); }
 
 std::string LuaHelper::GetVersion() { return "2.4_Release"; }
 

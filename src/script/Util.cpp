@@ -3,11 +3,11 @@
 #include "platform/config/AppConfig.h"
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
+#include "platform/core/Md5.h"
 #include "platform/core/WholeFile.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "script/AppConst.h"
-#include "script/Md5.h"
 
 #include <algorithm>
 #include <cctype>
@@ -43,6 +43,13 @@ T ParseInteger(const std::string& text) {
         throw platform::ArgumentError("'" + text + "' is not a whole number");
     }
     return value;
+}
+
+// The scripts' md5 helpers answer in lower case.
+std::string LowerMd5Hex(std::string_view bytes) {
+    std::string hex = platform::Md5Hex(bytes);
+    std::transform(hex.begin(), hex.end(), hex.begin(), [](unsigned char c) { return std::tolower(c); });
+    return hex;
 }
 
 double ParseNumber(const std::string& text) {
@@ -124,7 +131,7 @@ platform::GameObject* Util::Peer(platform::GameObject* go, const std::string& su
     return go ? FindPath(go->parent(), subnode) : nullptr;
 }
 
-std::string Util::md5(const std::string& source) { return Md5Hex(source.data(), source.size()); }
+std::string Util::md5(const std::string& source) { return LowerMd5Hex(source); }
 
 std::string Util::md5file(const std::string& file) {
     std::string bytes;
@@ -133,7 +140,7 @@ std::string Util::md5file(const std::string& file) {
     } catch (const platform::IoError& error) {
         throw platform::IoError(std::string("md5file() fail, error:") + error.what());
     }
-    return Md5Hex(bytes.data(), bytes.size());
+    return LowerMd5Hex(bytes);
 }
 
 void Util::ClearChild(platform::GameObject* go) {
