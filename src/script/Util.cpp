@@ -153,7 +153,7 @@ void Util::ClearChild(platform::GameObject* go) {
 }
 
 void Util::ClearMemory() {
-    if (LuaManager* host = Facade::GetManager<LuaManager>("LuaManager"); host && host->isOpen()) host->LuaGC();
+    if (LuaManager* host = Facade::GetManager<LuaManager>(ManagerName::Lua); host && host->isOpen()) host->LuaGC();
 }
 
 void Util::Restart() {
