@@ -8,6 +8,7 @@
 #include "platform/config/AppConfig.h"
 #include "platform/core/Error.h"
 #include "platform/core/Md5.h"
+#include "platform/core/Utf8.h"
 #include "platform/engine/Application.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/MeshEffect.h"
@@ -59,10 +60,7 @@ void LuaHelper::OnCallLuaFunc(const Bytes& data, const std::function<void(const 
 
 void LuaHelper::OnJsonCallFunc(const std::string& data, const std::function<void(const std::string&)>& func) {
     // Character count in UTF-16 code units, as every text length of the host.
-    std::size_t units = 0;
-    for (unsigned char c : data) {
-        if ((c & 0xC0) != 0x80) units += (c >= 0xF0) ? 2 : 1;
-    }
+    const std::size_t units = platform::Utf8ToUtf16(data).size();
     Util::LogWarning("OnJsonCallback data:>>" + data + " lenght:>>" + std::to_string(units));
     if (func) func(data);
 }

@@ -119,6 +119,9 @@ TEST_F(HelperScriptTest, ScriptCallbacksAndLogs) {
     EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, "OnCallLuaFunc length:>>3"));
     Run("Quarnel.LuaHelper.OnJsonCallFunc('{}', nil)");
     EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, "OnJsonCallback data:>>{} lenght:>>2"));
+    // UTF-16 units: the emoji counts twice, a stray continuation byte once (as U+FFFD).
+    LuaHelper::OnJsonCallFunc("\xE5\x8B\x87\xF0\x9F\x98\x80\x80", nullptr);
+    EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, "lenght:>>4"));
     Run("Quarnel.LuaHelper.LogLuaCallstack('where')");
     EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "stack traceback"));
     EXPECT_EQ(Eval("Quarnel.Util.md5('abc') == string.lower(Quarnel.LuaHelper.MD5('abc'))"), "true");
