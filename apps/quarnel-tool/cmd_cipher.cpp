@@ -2,12 +2,11 @@
 #include "ToolCommands.h"
 #include "ToolOutput.h"
 
+#include "platform/core/WholeFile.h"
 #include "publish/CipherKeySource.h"
 #include "script/CryptUtils.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,17 +24,9 @@ struct CipherOptions {
     std::optional<fs::path> config;
 };
 
-CryptUtils::Bytes ReadInput(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ToolError("cannot open " + path.string());
-    CryptUtils::Bytes bytes(std::istreambuf_iterator<char>(in), {});
-    if (in.bad()) throw ToolError("cannot read " + path.string());
-    return bytes;
-}
-
 void Run(const CipherOptions& options, bool encipher) {
     const ScriptCipherKey cipher = publish::CipherKeySource::Resolve(options.key, options.iv, options.config);
-    const CryptUtils::Bytes input = ReadInput(options.input);
+    const CryptUtils::Bytes input = platform::ReadFileBytes(options.input);
     const CryptUtils::Bytes output = encipher ? CryptUtils::EnCrypt(input, cipher.key, cipher.iv)
                                               : CryptUtils::DeCrypt(input, cipher.key, cipher.iv);
     WriteToolOutput(options.output, {options.input}, output);

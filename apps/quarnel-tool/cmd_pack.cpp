@@ -7,11 +7,11 @@
 #include "pack/ZPackHeader.h"
 #include "pack/ZlibFilesPack.h"
 #include "platform/core/PrintableText.h"
+#include "platform/core/WholeFile.h"
 
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -21,14 +21,6 @@ namespace quarnel::tool {
 namespace {
 
 namespace fs = std::filesystem;
-
-pack::Bytes ReadInput(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ToolError("cannot open " + path.string());
-    pack::Bytes bytes(std::istreambuf_iterator<char>(in), {});
-    if (in.bad()) throw ToolError("cannot read " + path.string());
-    return bytes;
-}
 
 void Lz4Compress(const fs::path& input, const fs::path& output) {
     std::ifstream in(input, std::ios::binary);
@@ -68,7 +60,7 @@ void PackCreate(const fs::path& output, const std::vector<std::string>& files) {
         std::string name = file.stem().string();
         if (!pack::CompressBase::IsBareEntryName(name)) throw ToolError("entry name \"" + name + "\" cannot be unpacked");
         if (!names.insert(name).second) throw ToolError("two files give the entry name \"" + name + "\"");
-        sources.push_back({std::move(name), ReadInput(file), {}});
+        sources.push_back({std::move(name), platform::ReadFileBytes(file), {}});
     }
     std::int64_t length = 0;
     WriteToolOutput(output, {files.begin(), files.end()},
@@ -84,7 +76,7 @@ std::vector<pack::ZFileInfo> PackRecords(const fs::path& file, const pack::Bytes
 }
 
 void PackList(const fs::path& file) {
-    const pack::Bytes data = ReadInput(file);
+    const pack::Bytes data = platform::ReadFileBytes(file);
     for (const auto& record : PackRecords(file, data)) {
         // Names come from the pack: escaped, they cannot break the columns or drive the terminal.
         std::cout << platform::EscapeUnprintable(record.name) << '\t' << record.cmpSize << '\t' << record.rawSize
@@ -93,7 +85,7 @@ void PackList(const fs::path& file) {
 }
 
 void PackExtract(const fs::path& file, const fs::path& folder) {
-    const pack::Bytes data = ReadInput(file);
+    const pack::Bytes data = platform::ReadFileBytes(file);
     PackRecords(file, data);
     fs::create_directories(folder);
     pack::LZ4Compress reader;

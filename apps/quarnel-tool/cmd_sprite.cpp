@@ -4,6 +4,7 @@
 #include "ToolOutput.h"
 
 #include "platform/core/Error.h"
+#include "platform/core/WholeFile.h"
 #include "sprite/JmxaIndex.h"
 #include "sprite/JmxaDescription.h"
 #include "sprite/RolePicManager.h"
@@ -13,7 +14,6 @@
 
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
@@ -30,13 +30,6 @@ struct PictureArgs {
     int picId = 0;
     std::string firstPack;
 };
-
-std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ToolError("cannot read " + path.string());
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 
 // The picture's index entry in the archive, its blob read from the archive
 // its package names (the same folder; package 0 from --first-pack).
@@ -62,7 +55,7 @@ Jmp LoadPicture(const PictureArgs& args) {
     } else if (archive.filename() == found->fileName() || !std::filesystem::exists(source)) {
         source = archive;
     }
-    const std::vector<std::uint8_t> bytes = ReadFile(source);
+    const std::vector<std::uint8_t> bytes = platform::ReadFileBytes(source);
     if (found->address < 0 || found->size < 0 || static_cast<std::size_t>(found->address) > bytes.size() ||
         static_cast<std::size_t>(found->size) > bytes.size() - static_cast<std::size_t>(found->address)) {
         throw ToolError("the picture's blob lies outside " + source.string());

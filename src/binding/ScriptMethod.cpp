@@ -2,6 +2,7 @@
 
 #include "binder/LuaFunctionRef.h"
 #include "framework/Facade.h"
+#include "framework/NotiConst.h"
 #include "script/LuaManager.h"
 #include "script/LuaState.h"
 
@@ -14,7 +15,7 @@ std::vector<ScriptValue> CallScript(LuaState& state, const std::string& name, co
 }
 
 std::vector<ScriptValue> CallScriptMethod(const std::string& module, const std::string& func, const VarArgs& args) {
-    LuaManager* host = Facade::GetManager<LuaManager>("LuaManager");
+    LuaManager* host = Facade::GetManager<LuaManager>(ManagerName::Lua);
     if (!host || !host->isOpen()) return {};
     return CallScript(*host->state(), module + "." + func, args);
 }

@@ -2,6 +2,7 @@
 
 #include "binder/Convert.h"
 #include "framework/Facade.h"
+#include "framework/NotiConst.h"
 #include "script/LuaManager.h"
 #include "script/LuaState.h"
 #include "script/Util.h"
@@ -12,7 +13,7 @@ void LuaNetworkScripts::Call(std::string_view function) { Util::CallMethod("Netw
 
 bool LuaNetworkScripts::HasOnSocket() {
     if (onSocket_.valid()) return true;
-    LuaManager* host = Facade::GetManager<LuaManager>("LuaManager");
+    LuaManager* host = Facade::GetManager<LuaManager>(ManagerName::Lua);
     if (!host || !host->isOpen()) return false;
     // Looked up quietly: the queue asks every frame until the scripts define it.
     onSocket_ = host->state()->GetFunction("Network.OnSocket");

@@ -1,6 +1,7 @@
 #include "boot/Main.h"
 
 #include "boot/AppFacade.h"
+#include "framework/NotiConst.h"
 #include "net/NetworkManager.h"
 #include "platform/ui/Screen.h"
 #include "resource/NeritResourceManager.h"
@@ -60,11 +61,11 @@ void Main::Update() {
 void Main::StartGame() {
     Enter(EState::Complete);
     AppFacade::Instance().StartUp();
-    luaManager = Facade::GetManager<LuaManager>("LuaManager");
+    luaManager = Facade::GetManager<LuaManager>(ManagerName::Lua);
     luaManager->Initialize();
     luaManager->DoFile("Logic/Game");
     luaManager->DoFile("Logic/Network");
-    if (auto* network = Facade::GetManager<net::NetworkManager>("NetworkManager")) network->OnInit();
+    if (auto* network = Facade::GetManager<net::NetworkManager>(ManagerName::Network)) network->OnInit();
     Util::CallMethod("Game", "Start");
 }
 

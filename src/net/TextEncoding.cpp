@@ -1,6 +1,7 @@
 #include "net/TextEncoding.h"
 
 #include "platform/core/Error.h"
+#include "platform/core/Utf8.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,14 +17,10 @@ iconv_t Open(const std::string& to, const std::string& from) {
     return descriptor;
 }
 
-// Bytes of the one UTF-8 character at the start of `rest`: its lead byte and
-// the continuation bytes that follow it (a stray byte counts alone).
+// Bytes of the one UTF-8 character at the start of `rest`, or of the bad
+// subpart there: one "?" replaces what one U+FFFD would elsewhere.
 std::size_t Utf8CharacterLength(std::span<const std::uint8_t> rest) {
-    std::uint8_t lead = rest[0];
-    std::size_t expected = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    std::size_t length = 1;
-    while (length < expected && length < rest.size() && (rest[length] & 0xC0) == 0x80) ++length;
-    return length;
+    return platform::DecodeUtf8({reinterpret_cast<const char*>(rest.data()), rest.size()}, 0).length;
 }
 
 // Converts all of `input`; on a unit that does not convert, appends

@@ -2,10 +2,9 @@
 
 #include "platform/core/Error.h"
 #include "platform/core/FileReplacement.h"
+#include "platform/core/WholeFile.h"
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <span>
 
 namespace quarnel::publish {
@@ -14,9 +13,12 @@ namespace fs = std::filesystem;
 
 nlohmann::ordered_json JsonRecordList::Read(const fs::path& file) {
     if (!fs::exists(file)) return nlohmann::ordered_json::array();
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw platform::IoError("publish: cannot read " + file.string());
-    const std::string text(std::istreambuf_iterator<char>(in), {});
+    std::string text;
+    try {
+        text = platform::ReadFileText(file);
+    } catch (const platform::IoError& error) {
+        throw platform::IoError(std::string("publish: ") + error.what());
+    }
     nlohmann::ordered_json records = nlohmann::ordered_json::parse(text, nullptr, false);
     if (!records.is_array()) throw platform::FormatError("publish: " + file.string() + " is not a JSON array; left unchanged");
     return records;

@@ -1,7 +1,7 @@
 #include "publish/ListPath.h"
 
 #include "platform/core/PrintableText.h"
-#include "platform/core/Utf8Check.h"
+#include "platform/core/Utf8.h"
 #include "publish/SourceError.h"
 #include "resource/TextListRecord.h"
 
@@ -26,7 +26,7 @@ const char* RefusedCharacter(unsigned char c) {
 }  // namespace
 
 void ListPath::Check(std::string_view path, const std::filesystem::path& sourceFile) {
-    if (!platform::Utf8Check::IsValid(path)) {
+    if (!platform::IsValidUtf8(path)) {
         Refuse(sourceFile, "the name is not UTF-8, which the lists and archives carry");
     }
     for (unsigned char c : path) {

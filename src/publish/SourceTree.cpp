@@ -5,11 +5,10 @@
 #include "publish/SourceError.h"
 
 #include "platform/core/Error.h"
+#include "platform/core/WholeFile.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <set>
 
@@ -116,11 +115,11 @@ void RequireUniqueArchiveNames(const SourceTree& tree) {
 }  // namespace
 
 pack::Bytes SourceFile::Read() const {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw platform::IoError("publish: cannot open " + file.string());
-    pack::Bytes bytes(std::istreambuf_iterator<char>(in), {});
-    if (in.bad()) throw platform::IoError("publish: cannot read " + file.string());
-    return bytes;
+    try {
+        return platform::ReadFileBytes(file);
+    } catch (const platform::IoError& error) {
+        throw platform::IoError(std::string("publish: ") + error.what());
+    }
 }
 
 SourceTree SourceTree::Scan(const fs::path& root) {

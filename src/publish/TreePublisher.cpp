@@ -13,7 +13,7 @@
 
 #include "platform/core/Error.h"
 #include "platform/core/PrintableText.h"
-#include "platform/core/Utf8Check.h"
+#include "platform/core/Utf8.h"
 
 #include <algorithm>
 
@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 // The maps are JSON, written after the new version is in place: a value
 // they cannot carry is refused before anything is written.
 void RequireUtf8(const std::string& value, const char* option) {
-    if (!platform::Utf8Check::IsValid(value)) {
+    if (!platform::IsValidUtf8(value)) {
         throw platform::ArgumentError(std::string("publish: ") + option + " \"" + platform::EscapeUnprintable(value) +
                                       "\" is not UTF-8");
     }

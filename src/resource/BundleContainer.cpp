@@ -2,29 +2,20 @@
 
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
+#include "platform/core/WholeFile.h"
 
 #include <fstream>
-#include <iterator>
 
 namespace quarnel {
-namespace {
-
-std::string ReadText(const std::filesystem::path& filePath) {
-    std::ifstream in(filePath, std::ios::binary);
-    if (!in) throw platform::IoError("Cannot open " + filePath.string());
-    std::string text(std::istreambuf_iterator<char>(in), {});
-    if (in.bad()) throw platform::IoError("Cannot read " + filePath.string());
-    return text;
-}
-
-}  // namespace
 
 void BundleContainer::Clear() {
     version.clear();
     bundles.clear();
 }
 
-BundleContainer BundleContainer::Load(const std::filesystem::path& filePath) { return Parse(ReadText(filePath)); }
+BundleContainer BundleContainer::Load(const std::filesystem::path& filePath) {
+    return Parse(platform::ReadFileText(filePath));
+}
 
 std::optional<BundleContainer> BundleContainer::LoadStored(const std::filesystem::path& filePath) {
     std::error_code error;

@@ -2,14 +2,14 @@
 
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
+#include "platform/core/Md5.h"
+#include "platform/core/WholeFile.h"
 #include "resource/CRC.h"
 
-#include <openssl/evp.h>
 #include <zlib.h>
 
 #include <array>
 #include <fstream>
-#include <iterator>
 #include <ostream>
 #include <streambuf>
 #include <vector>
@@ -18,14 +18,6 @@ namespace quarnel {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::uint8_t> ReadWholeFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw platform::IoError("Cannot open " + path.string());
-    std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
-    if (in.bad()) throw platform::IoError("Cannot read " + path.string());
-    return bytes;
-}
 
 // An output stream buffer that deflates or inflates what is written to it
 // and passes the result on to `target`.
@@ -131,23 +123,19 @@ bool MatchesPattern(std::string_view name, std::string_view pattern) {
 }  // namespace
 
 std::string RMSGlobal::GetFileMD5(const fs::path& filePath) {
-    const auto bytes = ReadWholeFile(filePath);
-    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-    unsigned int size = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &size, EVP_md5(), nullptr) != 1) {
-        throw platform::StateError("MD5 digest failed");
-    }
+    // Each byte without its leading zero: not the list form, but stored
+    // files carry it, so it stays.
     static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string text;
-    for (unsigned int i = 0; i < size; ++i) {
-        if (digest[i] >= 0x10) text.push_back(kDigits[digest[i] >> 4]);
-        text.push_back(kDigits[digest[i] & 0x0F]);
+    for (const std::uint8_t byte : platform::Md5Of(platform::ReadFileBytes(filePath))) {
+        if (byte >= 0x10) text.push_back(kDigits[byte >> 4]);
+        text.push_back(kDigits[byte & 0x0F]);
     }
     return text;
 }
 
 std::int64_t RMSGlobal::GetFileCRC(const fs::path& filePath) {
-    const auto bytes = ReadWholeFile(filePath);
+    const auto bytes = platform::ReadFileBytes(filePath);
     CRC crc;
     for (const std::uint8_t b : bytes) crc.UpdateByte(b);
     return crc.GetDigest();

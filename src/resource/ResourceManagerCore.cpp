@@ -8,6 +8,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/Text.h"
+#include "resource/DownloadPumpProgress.h"
 #include "resource/MemoryRelease.h"
 #include "runtime/Coroutines.h"
 #include "ui/UIEvent.h"
@@ -118,7 +119,7 @@ void NeritResourceManager::setState(EState value) {
 }
 
 NeritResourceManager::EState NeritResourceManager::GetErrorState(const std::string& errorText) {
-    if (errorText.find("Disk full") != std::string::npos) return EState::SaveDataError;
+    if (errorText.find(DownloadPumpProgress::kUnpackFailure) != std::string::npos) return EState::SaveDataError;
     if (errorText.find("Sharing violation") != std::string::npos) return EState::SaveDataError;
     return EState::LoadDataError;
 }

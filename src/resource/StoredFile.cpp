@@ -2,43 +2,18 @@
 
 #include "platform/core/Error.h"
 #include "platform/core/FileReplacement.h"
+#include "platform/core/Log.h"
+#include "platform/core/WholeFile.h"
 #include "resource/ExtensionUtil.h"
 #include "resource/TextListRecord.h"
 
-#include <fstream>
-#include <optional>
 #include <system_error>
 
 namespace quarnel {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// The whole file in one read of its size (the update checks thousands of
-// files, so no byte-by-byte stream iteration); none when it cannot be read.
-std::optional<std::vector<std::uint8_t>> ReadWhole(const fs::path& path) {
-    // A folder opens as a stream too, with a size that is no size at all.
-    std::error_code error;
-    if (!fs::is_regular_file(path, error)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return std::nullopt;
-    const std::streamoff size = in.tellg();
-    if (size < 0) return std::nullopt;
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(bytes.data()), size);
-    if (in.gcount() != size) return std::nullopt;
-    return bytes;
-}
-
-}  // namespace
-
-std::vector<std::uint8_t> StoredFile::Read(const fs::path& path) {
-    std::optional<std::vector<std::uint8_t>> bytes = ReadWhole(path);
-    if (!bytes) throw platform::IoError("cannot read " + path.string());
-    return std::move(*bytes);
-}
+std::vector<std::uint8_t> StoredFile::Read(const fs::path& path) { return platform::ReadFileBytes(path); }
 
 void StoredFile::Write(const fs::path& path, std::span<const std::uint8_t> bytes) {
     platform::FileReplacement::Write(path, bytes);
@@ -56,8 +31,11 @@ fs::path StoredFile::PartialName(const fs::path& path) {
 
 bool StoredFile::IsCurrent(const fs::path& path, const TextListRecord& record) {
     if (!fs::exists(path)) return false;
-    const std::optional<std::vector<std::uint8_t>> bytes = ReadWhole(path);
-    if (bytes && record.Matches(ExtensionUtil::MD5(*bytes))) return true;
+    try {
+        if (record.Matches(ExtensionUtil::MD5(platform::ReadFileBytes(path)))) return true;
+    } catch (const platform::IoError& error) {
+        platform::Log::Warning(error.what());
+    }
     fs::remove(path);
     return false;
 }

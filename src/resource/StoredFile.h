@@ -16,7 +16,7 @@ struct TextListRecord;
 // take for a finished one.
 class StoredFile {
 public:
-    // Throws IoError.
+    // Throws IoError naming the file and the cause.
     static std::vector<std::uint8_t> Read(const std::filesystem::path& path);
     // Creates or replaces the file. Throws IoError ("cannot create",
     // "cannot write" or "cannot replace" and the path) after removing the

@@ -2,6 +2,8 @@
 
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
+#include "platform/core/Utf8.h"
+#include "platform/core/WholeFile.h"
 #include "platform/engine/Application.h"
 #include "platform/web/FileAddress.h"
 #include "platform/web/Reachability.h"
@@ -15,10 +17,9 @@
 
 #include <charconv>
 #include <ctime>
-#include <fstream>
 #include <map>
 #include <optional>
-#include <sstream>
+#include <system_error>
 
 namespace quarnel {
 namespace {
@@ -131,14 +132,16 @@ std::string NeritResourceManager::GetAssetUrl(const std::string& name) const {
 }
 
 std::string NeritResourceManager::ReadText(const std::string& fileName) {
-    std::string trimmed(TextListRecord::Strip(fileName));
-    std::ifstream in(GetResourceLocalPath(trimmed), std::ios::binary);
-    if (!in) return "";
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    std::string text = bytes.str();
-    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
-    return text;
+    const fs::path path = GetResourceLocalPath(std::string(TextListRecord::Strip(fileName)));
+    std::error_code error;
+    if (!fs::is_regular_file(path, error)) return "";
+    try {
+        return std::string(platform::WithoutByteOrderMark(platform::ReadFileText(path)));
+    } catch (const platform::IoError& failure) {
+        // Unreadable reads as absent, what every caller expects of a missing file.
+        platform::Log::Warning(failure.what());
+        return "";
+    }
 }
 
 void NeritResourceManager::WriteText(const std::string& fileName, const std::string& text) {
@@ -146,7 +149,7 @@ void NeritResourceManager::WriteText(const std::string& fileName, const std::str
     fs::path path = GetResourceLocalPath(std::string(TextListRecord::Strip(fileName)));
     if (path.has_parent_path()) fs::create_directories(path.parent_path());
     // Whole or not at all: markers written here decide what a later start skips.
-    StoredFile::WriteText(path, "\xEF\xBB\xBF" + text);
+    StoredFile::WriteText(path, std::string(platform::kUtf8ByteOrderMark) + text);
 }
 
 bool NeritResourceManager::CheckVersion() {

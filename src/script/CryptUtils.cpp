@@ -1,5 +1,7 @@
 #include "script/CryptUtils.h"
 
+#include "platform/core/Utf8.h"
+
 #include <openssl/evp.h>
 
 #include <memory>
@@ -65,54 +67,9 @@ CryptUtils::Bytes CryptUtils::EnCrypt(const Bytes& data, std::string_view key, s
 }
 
 CryptUtils::Bytes CryptUtils::ToValidUtf8(const Bytes& text) {
-    static constexpr std::uint8_t kReplacement[] = {0xEF, 0xBF, 0xBD};
-    Bytes out;
-    out.reserve(text.size());
-    std::size_t i = 0;
-    if (text.size() >= 3 && text[0] == 0xEF && text[1] == 0xBB && text[2] == 0xBF) i = 3;
-    const std::size_t n = text.size();
-    while (i < n) {
-        const std::uint8_t b = text[i];
-        if (b < 0x80) {
-            out.push_back(b);
-            ++i;
-            continue;
-        }
-        // Lead byte: sequence length and the allowed range of the second byte.
-        std::size_t length = 0;
-        std::uint8_t low = 0x80, high = 0xBF;
-        if (b >= 0xC2 && b <= 0xDF) {
-            length = 2;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            length = 3;
-            if (b == 0xE0) low = 0xA0;
-            if (b == 0xED) high = 0x9F;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            length = 4;
-            if (b == 0xF0) low = 0x90;
-            if (b == 0xF4) high = 0x8F;
-        }
-        if (length == 0) {
-            out.insert(out.end(), std::begin(kReplacement), std::end(kReplacement));
-            ++i;
-            continue;
-        }
-        std::size_t valid = 1;
-        while (valid < length && i + valid < n) {
-            const std::uint8_t c = text[i + valid];
-            const bool fits = valid == 1 ? (c >= low && c <= high) : (c >= 0x80 && c <= 0xBF);
-            if (!fits) break;
-            ++valid;
-        }
-        if (valid == length) {
-            out.insert(out.end(), text.begin() + static_cast<std::ptrdiff_t>(i),
-                       text.begin() + static_cast<std::ptrdiff_t>(i + length));
-        } else {
-            out.insert(out.end(), std::begin(kReplacement), std::end(kReplacement));
-        }
-        i += valid;
-    }
-    return out;
+    const std::string valid =
+        platform::ValidUtf8(platform::WithoutByteOrderMark({reinterpret_cast<const char*>(text.data()), text.size()}));
+    return Bytes(valid.begin(), valid.end());
 }
 
 }  // namespace quarnel

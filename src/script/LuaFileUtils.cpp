@@ -1,9 +1,9 @@
 #include "script/LuaFileUtils.h"
 
+#include "platform/core/WholeFile.h"
+
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <iterator>
 
 namespace quarnel {
 namespace {
@@ -23,12 +23,6 @@ std::string Lower(std::string text) {
 std::string ReplaceAll(std::string text, char from, char to) {
     std::replace(text.begin(), text.end(), from, to);
     return text;
-}
-
-std::optional<LuaFileUtils::Bytes> ReadWhole(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return LuaFileUtils::Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::string FolderOf(const std::string& pattern) {
@@ -107,7 +101,7 @@ std::optional<LuaFileUtils::Bytes> LuaFileUtils::ReadFile(const std::string& fil
     if (beZip) return ReadZipFile(fileName);
     auto path = FindFile(fileName);
     if (!path) return std::nullopt;
-    return ReadWhole(*path);
+    return platform::ReadFileBytes(*path);
 }
 
 void LuaFileUtils::AddBundle(const std::string& bundleName, const std::filesystem::path& dataPath) {

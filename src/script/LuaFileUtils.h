@@ -39,7 +39,8 @@ public:
     static bool HasArchiveOpener();
 
     virtual void Dispose();
-    // The file's bytes, or nothing when it cannot be found.
+    // The file's bytes, or nothing when it cannot be found. Throws IoError
+    // when a file found cannot be read.
     virtual std::optional<Bytes> ReadFile(const std::string& fileName);
     // The searched paths, for the not-found message.
     virtual std::string FindFileError(const std::string& fileName) const;

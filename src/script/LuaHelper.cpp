@@ -7,6 +7,8 @@
 #include "framework/NotiConst.h"
 #include "platform/config/AppConfig.h"
 #include "platform/core/Error.h"
+#include "platform/core/Md5.h"
+#include "platform/core/Utf8.h"
 #include "platform/engine/Application.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/MeshEffect.h"
@@ -58,10 +60,7 @@ void LuaHelper::OnCallLuaFunc(const Bytes& data, const std::function<void(const 
 
 void LuaHelper::OnJsonCallFunc(const std::string& data, const std::function<void(const std::string&)>& func) {
     // Character count in UTF-16 code units, as every text length of the host.
-    std::size_t units = 0;
-    for (unsigned char c : data) {
-        if ((c & 0xC0) != 0x80) units += (c >= 0xF0) ? 2 : 1;
-    }
+    const std::size_t units = platform::Utf8ToUtf16(data).size();
     Util::LogWarning("OnJsonCallback data:>>" + data + " lenght:>>" + std::to_string(units));
     if (func) func(data);
 }
@@ -129,11 +128,7 @@ LuaHelper::Bytes LuaHelper::StringToInt64(const std::string& s) {
     return bytes;
 }
 
-std::string LuaHelper::MD5(const std::string& value) {
-    std::string digest = Util::md5(value);
-    std::transform(digest.begin(), digest.end(), digest.begin(), [](unsigned char c) { return std::toupper(c); });
-    return digest;
-}
+std::string LuaHelper::MD5(const std::string& value) { return platform::Md5Hex(value); }
 
 std::string LuaHelper::GetVersion() { return "2.4_Release"; }
 

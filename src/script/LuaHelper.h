@@ -2,6 +2,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/engine/Application.h"
+#include "platform/render/TextureFormat.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 #include "script/TimeSpan.h"
@@ -27,8 +28,8 @@ class LuaHelper {
 public:
     using Bytes = std::vector<std::uint8_t>;
 
-    static constexpr int TextureFormat_RGB24 = 3;
-    static constexpr int TextureFormat_RGBA4444 = 13;
+    static constexpr int TextureFormat_RGB24 = static_cast<int>(platform::TextureFormat::RGB24);
+    static constexpr int TextureFormat_RGBA4444 = static_cast<int>(platform::TextureFormat::RGBA4444);
     static constexpr bool IsApplePlatform = platform::Application::isApplePlatform;
     static constexpr bool IsAndroidPlatform = true;
     static constexpr bool IsStandalone = false;

@@ -1,9 +1,7 @@
 #include "script/LuaLoader.h"
 
+#include "platform/core/WholeFile.h"
 #include "script/AppConst.h"
-
-#include <fstream>
-#include <iterator>
 
 namespace quarnel {
 
@@ -15,9 +13,8 @@ std::optional<LuaLoader::Bytes> LuaLoader::ReadFile(const std::string& fileName)
     if (beZip) return ReadZipFile(fileName);
     auto path = FindFile(fileName);
     if (!path) return std::nullopt;
-    std::ifstream in(*path, std::ios::binary);
-    if (!in) return std::nullopt;
-    const Bytes data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // Found but unreadable is an error, not a missing script.
+    const Bytes data = platform::ReadFileBytes(*path);
     try {
         return CryptUtils::DeCrypt(data, key_.key, key_.iv);
     } catch (const CipherError& error) {

@@ -15,7 +15,8 @@ public:
     LuaLoader();
     explicit LuaLoader(ScriptCipherKey key);
 
-    // Throws CipherError (with the file name) when the file does not decipher.
+    // Throws CipherError (with the file name) when the file does not decipher,
+    // IoError when a file found cannot be read.
     std::optional<Bytes> ReadFile(const std::string& fileName) override;
 
 private:

@@ -3,18 +3,17 @@
 #include "platform/config/AppConfig.h"
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
+#include "platform/core/Md5.h"
+#include "platform/core/WholeFile.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "script/AppConst.h"
-#include "script/Md5.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <random>
 
 namespace quarnel {
@@ -44,6 +43,13 @@ T ParseInteger(const std::string& text) {
         throw platform::ArgumentError("'" + text + "' is not a whole number");
     }
     return value;
+}
+
+// The scripts' md5 helpers answer in lower case.
+std::string LowerMd5Hex(std::string_view bytes) {
+    std::string hex = platform::Md5Hex(bytes);
+    std::transform(hex.begin(), hex.end(), hex.begin(), [](unsigned char c) { return std::tolower(c); });
+    return hex;
 }
 
 double ParseNumber(const std::string& text) {
@@ -125,14 +131,16 @@ platform::GameObject* Util::Peer(platform::GameObject* go, const std::string& su
     return go ? FindPath(go->parent(), subnode) : nullptr;
 }
 
-std::string Util::md5(const std::string& source) { return Md5Hex(source.data(), source.size()); }
+std::string Util::md5(const std::string& source) { return LowerMd5Hex(source); }
 
 std::string Util::md5file(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw platform::IoError("md5file() fail, error:cannot open " + file);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) throw platform::IoError("md5file() fail, error:cannot read " + file);
-    return Md5Hex(bytes.data(), bytes.size());
+    std::string bytes;
+    try {
+        bytes = platform::ReadFileText(file);
+    } catch (const platform::IoError& error) {
+        throw platform::IoError(std::string("md5file() fail, error:") + error.what());
+    }
+    return LowerMd5Hex(bytes);
 }
 
 void Util::ClearChild(platform::GameObject* go) {
@@ -145,7 +153,7 @@ void Util::ClearChild(platform::GameObject* go) {
 }
 
 void Util::ClearMemory() {
-    if (LuaManager* host = Facade::GetManager<LuaManager>("LuaManager"); host && host->isOpen()) host->LuaGC();
+    if (LuaManager* host = Facade::GetManager<LuaManager>(ManagerName::Lua); host && host->isOpen()) host->LuaGC();
 }
 
 void Util::Restart() {
@@ -166,11 +174,7 @@ std::string Util::GetRelativePath() { return "file:///" + DataPath(); }
 
 std::string Util::AppContentPath() { return platform::Application::readonlyPath().generic_string() + "/"; }
 
-std::string Util::GetFileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw platform::IoError("cannot read " + path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string Util::GetFileText(const std::string& path) { return platform::ReadFileText(path); }
 
 bool Util::NetAvailable() { return platform::AppConfig::Current().StringOr("reachability", "auto") != "offline"; }
 

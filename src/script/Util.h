@@ -1,6 +1,7 @@
 #pragma once
 
 #include "binder/ScriptValue.h"
+#include "framework/NotiConst.h"
 #include "platform/scene/GameObject.h"
 #include "script/LuaManager.h"
 
@@ -60,7 +61,7 @@ public:
     template <class... Args>
     static std::vector<binding::ScriptValue> CallMethod(const std::string& module, const std::string& func,
                                                         Args&&... args) {
-        LuaManager* host = Facade::GetManager<LuaManager>("LuaManager");
+        LuaManager* host = Facade::GetManager<LuaManager>(ManagerName::Lua);
         if (!host || !host->isOpen()) return {};
         return host->CallFunction(module + "." + func, std::forward<Args>(args)...);
     }

@@ -1,7 +1,7 @@
 #include "services/TextChecker.h"
 
 #include "platform/core/Error.h"
-#include "services/Utf16.h"
+#include "platform/core/Utf8.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
@@ -30,7 +30,7 @@ std::string ErrorText(int code) {
 // \uHHHH and \xHH are the pattern escapes scripts write; \w and \d know
 // letters and digits beyond ASCII.
 std::unique_ptr<pcre2_code, CodeDeleter> Compile(const std::string& pattern) {
-    std::u16string units = ToUtf16(pattern);
+    std::u16string units = platform::Utf8ToUtf16(pattern);
     int error = 0;
     PCRE2_SIZE offset = 0;
     pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(units.data()), units.size(),
@@ -46,7 +46,7 @@ bool Matches(const std::string& input, const std::string& pattern) {
     auto code = Compile(pattern);
     std::unique_ptr<pcre2_match_data, MatchDataDeleter> data(pcre2_match_data_create_from_pattern(code.get(), nullptr));
     if (!data) throw platform::StateError("TextChecker: out of memory");
-    std::u16string subject = ToUtf16(input);
+    std::u16string subject = platform::Utf8ToUtf16(input);
     int result = pcre2_match(code.get(), reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), 0, 0,
                              data.get(), nullptr);
     if (result == PCRE2_ERROR_NOMATCH) return false;
@@ -60,7 +60,7 @@ bool Matches(const std::string& input, const std::string& pattern) {
 
 int TextChecker::GetLength(const std::string& text) {
     int length = 0;
-    for (char16_t unit : ToUtf16(text)) length += unit > 0xFF ? 2 : 1;
+    for (char16_t unit : platform::Utf8ToUtf16(text)) length += unit > 0xFF ? 2 : 1;
     return length;
 }
 

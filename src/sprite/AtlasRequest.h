@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/render/TextureFormat.h"
 #include "sprite/AtlasJob.h"
 #include "sprite/AtlasRect.h"
 #include "sprite/Jmp.h"
@@ -27,7 +28,7 @@ class AtlasRequest {
 public:
     static constexpr bool requirePOT = true;
     static constexpr bool requireSquare = false;
-    static constexpr int format = 7;  // RGB 5-6-5
+    static constexpr int format = static_cast<int>(platform::TextureFormat::RGB565);
     static constexpr std::int32_t MAX_ATLAS_SIZE = 4096;
 
     // Runs a job off the main thread.

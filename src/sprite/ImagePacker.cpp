@@ -1,6 +1,7 @@
 #include "sprite/ImagePacker.h"
 
 #include "platform/core/Error.h"
+#include "platform/render/TextureFormat.h"
 #include "sprite/ArevaloRectanglePacker.h"
 
 #include <algorithm>
@@ -13,9 +14,16 @@
 namespace quarnel::sprite {
 namespace {
 
-constexpr int FORMAT_RGB565 = 7;
-constexpr int FORMAT_INDEX_A = 32;
-constexpr int FORMAT_INDEX_B = 33;
+using platform::TextureFormat;
+
+// Codes 32 and 33 (the engine's PVRTC 4-bit numbers) carry one palette index
+// per pixel instead of a colour.
+bool HoldsPaletteIndices(int format) {
+    const auto kind = static_cast<TextureFormat>(format);
+    return kind == TextureFormat::PVRTC_RGB4 || kind == TextureFormat::PVRTC_RGBA4;
+}
+
+bool IsRgb565(int format) { return static_cast<TextureFormat>(format) == TextureFormat::RGB565; }
 
 // With no frames the shrinking loop subtracts the largest 32-bit value from
 // a negative size; that step wraps around instead of overflowing.
@@ -76,8 +84,8 @@ FailCode ImagePacker::PackImage(const std::vector<BmpPtr>& images, const std::ve
 }
 
 std::size_t ImagePacker::OutputBytesPerPixel(int format) {
-    if (format == FORMAT_RGB565) return 2;
-    if (format == FORMAT_INDEX_A || format == FORMAT_INDEX_B) return 1;
+    if (IsRgb565(format)) return 2;
+    if (HoldsPaletteIndices(format)) return 1;
     return 4;
 }
 
@@ -204,13 +212,13 @@ bool ImagePacker::DrawFrame(const Bmp& frame, const PackRectangle& placement,
             const std::uint8_t value = frame.Pixel(j, i);
             if (Transparent(value)) continue;
             const std::size_t pixel = rowStart + static_cast<std::size_t>(j);
-            if (format == FORMAT_INDEX_A || format == FORMAT_INDEX_B) {
+            if (HoldsPaletteIndices(format)) {
                 buffer[pixel] = value;
                 continue;
             }
             if (value >= colorTable.size()) return false;
             const VasheColor& color = colorTable[value];
-            if (format == FORMAT_RGB565) {
+            if (IsRgb565(format)) {
                 const auto packed = static_cast<std::uint16_t>((color.r() >> 3) << 11 | (color.g() >> 2) << 5 |
                                                                (color.b() >> 3));
                 buffer[2 * pixel] = static_cast<std::uint8_t>(packed & 0xFF);

@@ -1,25 +1,18 @@
 #include "sprite/JmxaDescription.h"
 
 #include "platform/core/Error.h"
+#include "platform/core/WholeFile.h"
 #include "platform/render/Texture2D.h"
 #include "sprite/JmxaWriter.h"
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace quarnel::sprite {
 namespace {
 
 using nlohmann::json;
-
-std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw platform::IoError("cannot read " + path.string());
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 template <typename T>
 T Field(const json& object, const char* key, const std::string& where) {
@@ -43,7 +36,7 @@ Jmp PictureSprite(const json& picture, const std::filesystem::path& folder, cons
     for (const json& animation : animations) total += Field<int>(animation, "frames", where);
     platform::Texture2D texture(1, 1);
     const auto pngPath = folder / Field<std::string>(picture, "png", where);
-    if (!texture.LoadImage(ReadFile(pngPath))) throw platform::FormatError(pngPath.string() + " is no picture");
+    if (!texture.LoadImage(platform::ReadFileBytes(pngPath))) throw platform::FormatError(pngPath.string() + " is no picture");
     if (total <= 0 || texture.height() % total != 0) {
         throw platform::FormatError(where + ": image height " + std::to_string(texture.height()) +
                                     " is not a multiple of " + std::to_string(total) + " frames");
@@ -77,7 +70,7 @@ Jmp PictureSprite(const json& picture, const std::filesystem::path& folder, cons
 std::vector<std::uint8_t> JmxaDescription::Build(const std::filesystem::path& descriptionFile) {
     json spec;
     try {
-        spec = json::parse(ReadFile(descriptionFile));
+        spec = json::parse(platform::ReadFileText(descriptionFile));
     } catch (const json::parse_error& e) {
         throw platform::FormatError(descriptionFile.string() + ": " + e.what());
     }

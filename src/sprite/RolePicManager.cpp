@@ -2,6 +2,7 @@
 
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
+#include "platform/core/WholeFile.h"
 #include "platform/engine/Application.h"
 #include "sprite/JmxaIndex.h"
 
@@ -118,10 +119,7 @@ void RolePicManager::OpenArchive(const JmpInfo& info) {
         if (!*file) throw platform::IoError("cannot open role picture archive " + path.string());
         stream = std::move(file);
     } else {
-        std::ifstream file(firstPackFile(), std::ios::binary);
-        if (!file) throw platform::IoError(std::string("cannot load resource ") + FIRST_PACK_RESOURCE);
-        std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-        stream = std::make_unique<std::istringstream>(std::move(bytes));
+        stream = std::make_unique<std::istringstream>(platform::ReadFileText(firstPackFile()));
     }
     s.jmaStream.size = StreamSize(*stream);
     s.jmaStream.stream = std::move(stream);

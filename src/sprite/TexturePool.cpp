@@ -10,9 +10,6 @@
 namespace quarnel::sprite {
 namespace {
 
-constexpr int FORMAT_RGB565 = 7;
-constexpr int FORMAT_RGBA4444 = 13;
-
 struct PoolState {
     std::vector<platform::Texture2DPtr> poolTextures;
     std::vector<platform::Texture2DPtr> usingTextures;
@@ -96,7 +93,9 @@ void TexturePool::Clear() { State().poolTextures.clear(); }
 void TexturePool::SetMaxTextureSize(float value) { State().max = value; }
 
 float TexturePool::TextureMegabytes(int width, int height, int format) {
-    const int bits = format == FORMAT_RGB565 ? 16 : format == FORMAT_RGBA4444 ? 8 : 1;
+    using platform::TextureFormat;
+    const auto kind = static_cast<TextureFormat>(format);
+    const int bits = kind == TextureFormat::RGB565 ? 16 : kind == TextureFormat::RGBA4444 ? 8 : 1;
     const auto bitCount = static_cast<float>(static_cast<long long>(width) * height * bits);
     return bitCount * 0.125f * 0.0009765625f * 0.0009765625f;
 }

@@ -199,6 +199,10 @@ TEST(DataBuffer, Big5RoundTripsMixedChineseAndAscii) {
 TEST(DataBuffer, TextOutsideBig5BecomesQuestionMarks) {
     EXPECT_EQ(Written([](DataBuffer& b) { b.WriteString("a😀b"); }), (Bytes{'a', '?', 'b'}));
     EXPECT_EQ(Written([](DataBuffer& b) { b.WriteString(std::string("a\xC3" "b")); }), (Bytes{'a', '?', 'b'}));
+    // Bad UTF-8: one "?" per ill-formed subpart, the host's one rule for bad bytes.
+    EXPECT_EQ(Written([](DataBuffer& b) { b.WriteString(std::string("a\xE4\xB8" "b")); }), (Bytes{'a', '?', 'b'}));
+    EXPECT_EQ(Written([](DataBuffer& b) { b.WriteString(std::string("a\xC0\xAF" "b")); }),
+              (Bytes{'a', '?', '?', 'b'}));
     DataBuffer cut(Bytes{'x', 0xA4});  // the first byte of a two-byte character only
     EXPECT_EQ(cut.ReadString(2), "x?");
 }

@@ -34,6 +34,16 @@ TEST(Texture2D, PackedFormatsStoreAndReadBackTheirBits) {
     }
 }
 
+// The numbers legacy image archives and scripts carry (the engine's own).
+TEST(Texture2D, FormatCodesAreTheEngineNumbers) {
+    const std::pair<int, const char*> known[] = {
+        {1, "Alpha8"},      {3, "RGB24"},        {4, "RGBA32"},    {7, "RGB565"}, {13, "RGBA4444"},
+        {32, "PVRTC_RGB4"}, {33, "PVRTC_RGBA4"}, {34, "ETC_RGB4"}, {63, "R8"},
+    };
+    for (const auto& [code, name] : known) EXPECT_EQ(TextureFormatName(code), name) << code;
+    EXPECT_EQ(TextureFormatName(6), std::nullopt);
+}
+
 TEST(Texture2D, RawDataMustMatchTheSizeOfDecodableFormats) {
     Texture2D texture(2, 2, static_cast<int>(TextureFormat::RGB565));
     EXPECT_THROW(texture.LoadRawTextureData(std::vector<std::uint8_t>(7)), ArgumentError);

@@ -80,6 +80,20 @@ TEST_F(InputFieldTest, LimitCountsUtf16UnitsAndContentTypesFilter) {
     EXPECT_EQ(field->textComponent->text(), "**");
 }
 
+// Bad bytes from a script are characters of their own (one U+FFFD each), in
+// both directions: a step back lands where a step forward would.
+TEST_F(InputFieldTest, BadBytesAreEditedOneSubpartAtATime) {
+    Tap({150, 120});
+    field->setText("a\x80\x80");
+    eventSystem->KeyDown(KeyCode::End);
+    EXPECT_EQ(field->caretPosition(), 3);
+    eventSystem->KeyDown(KeyCode::Backspace);
+    EXPECT_EQ(field->text(), "a\x80");
+    eventSystem->KeyDown(KeyCode::Left);
+    eventSystem->KeyDown(KeyCode::Delete);
+    EXPECT_EQ(field->text(), "a");
+}
+
 class DropdownTest : public testing::UiFixture {
 protected:
     void SetUp() override {

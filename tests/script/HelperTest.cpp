@@ -5,6 +5,7 @@
 #include "script/LuaHelper.h"
 #include "script/Util.h"
 
+#include <cstdio>
 #include <fstream>
 
 namespace quarnel::test {
@@ -34,11 +35,15 @@ TEST(Util, DigestsAgreeInCase) {
     EXPECT_EQ(Util::md5("abc"), "900150983cd24fb0d6963f7d28e17f72");
     EXPECT_EQ(LuaHelper::MD5("abc"), "900150983CD24FB0D6963F7D28E17F72");
     EXPECT_EQ(Util::md5(""), "d41d8cd98f00b204e9800998ecf8427e");
+    const std::string file = ::testing::TempDir() + "quarnel-md5file-abc";
+    std::ofstream(file, std::ios::binary) << "abc";
+    EXPECT_EQ(Util::md5file(file), "900150983cd24fb0d6963f7d28e17f72");
+    std::remove(file.c_str());
     try {
         Util::md5file("/nonexistent/file");
         FAIL();
     } catch (const platform::IoError& error) {
-        EXPECT_EQ(std::string(error.what()).rfind("md5file() fail, error:", 0), 0u);
+        EXPECT_STREQ(error.what(), "md5file() fail, error:cannot read /nonexistent/file: No such file or directory");
     }
 }
 
@@ -114,6 +119,9 @@ TEST_F(HelperScriptTest, ScriptCallbacksAndLogs) {
     EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, "OnCallLuaFunc length:>>3"));
     Run("Quarnel.LuaHelper.OnJsonCallFunc('{}', nil)");
     EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, "OnJsonCallback data:>>{} lenght:>>2"));
+    // UTF-16 units: the emoji counts twice, a stray continuation byte once (as U+FFFD).
+    LuaHelper::OnJsonCallFunc("\xE5\x8B\x87\xF0\x9F\x98\x80\x80", nullptr);
+    EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, "lenght:>>4"));
     Run("Quarnel.LuaHelper.LogLuaCallstack('where')");
     EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "stack traceback"));
     EXPECT_EQ(Eval("Quarnel.Util.md5('abc') == string.lower(Quarnel.LuaHelper.MD5('abc'))"), "true");

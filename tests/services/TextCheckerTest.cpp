@@ -26,7 +26,7 @@ TEST(TextCheckerTest, WideCharactersCountTwice) {
         {"Ā", 2},             // U+0100 is
         {kEmoji, 4},          // two units, both wide
         {"a\xFF" "b", 4},     // a stray byte reads as U+FFFD
-        {"\xE4\xB8", 4},      // a cut-off sequence: one U+FFFD per byte
+        {"\xE4\xB8", 2},      // a cut-off sequence reads as one U+FFFD
     };
     for (const Case& c : cases) EXPECT_EQ(TextChecker::GetLength(c.text), c.length) << c.text;
 }

@@ -1,9 +1,9 @@
 #include "platform/config/AppConfig.h"
 
 #include "platform/core/Error.h"
+#include "platform/core/WholeFile.h"
 
 #include <fstream>
-#include <sstream>
 
 namespace quarnel::platform {
 namespace {
@@ -24,11 +24,14 @@ AppConfig::AppConfig(nlohmann::json document) : document_(std::move(document)) {
 }
 
 AppConfig AppConfig::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ConfigError("app.json: cannot read " + file.string());
-    std::stringstream text;
-    text << in.rdbuf();
-    return FromText(text.str());
+    // A missing build configuration stops the start, like a malformed one.
+    std::string text;
+    try {
+        text = ReadFileText(file);
+    } catch (const IoError& error) {
+        throw ConfigError(std::string("app.json: ") + error.what());
+    }
+    return FromText(text);
 }
 
 AppConfig AppConfig::FromText(const std::string& text) {

@@ -1,6 +1,6 @@
 #include "platform/core/PrintableText.h"
 
-#include "platform/core/Utf8Check.h"
+#include "platform/core/Utf8.h"
 
 namespace quarnel::platform {
 namespace {
@@ -8,7 +8,8 @@ namespace {
 // The length of the printable character starting at `at`; 0 when a control
 // character (C0, DEL, C1) or a byte outside well-formed UTF-8 starts there.
 std::size_t PrintableLength(std::string_view text, std::size_t at) {
-    const std::size_t length = Utf8Check::SequenceLength(text, at);
+    const Utf8Character character = DecodeUtf8(text, at);
+    const std::size_t length = character.wellFormed ? character.length : 0;
     const auto lead = static_cast<unsigned char>(text[at]);
     if (length == 1 && (lead < 0x20 || lead == 0x7F)) return 0;
     // C2 80..C2 9F are the C1 controls.

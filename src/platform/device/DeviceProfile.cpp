@@ -1,8 +1,8 @@
 #include "platform/device/DeviceProfile.h"
 
 #include "platform/core/Error.h"
+#include "platform/core/WholeFile.h"
 
-#include <fstream>
 #include <limits>
 #include <variant>
 
@@ -116,9 +116,7 @@ DeviceFacts DeviceProfile::FromJson(const nlohmann::json& profile, const std::st
 }
 
 DeviceFacts DeviceProfile::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw IoError("cannot read the device profile " + file.string());
-    nlohmann::json profile = nlohmann::json::parse(in, nullptr, false);
+    nlohmann::json profile = nlohmann::json::parse(ReadFileText(file), nullptr, false);
     if (profile.is_discarded()) throw ConfigError("device profile " + file.string() + " is not valid JSON");
     return FromJson(profile, file.string());
 }

@@ -15,6 +15,8 @@ std::optional<std::string_view> TextureFormatName(int code) {
     case TextureFormat::DXT5: return "DXT5";
     case TextureFormat::RGBA4444: return "RGBA4444";
     case TextureFormat::BGRA32: return "BGRA32";
+    case TextureFormat::PVRTC_RGB4: return "PVRTC_RGB4";
+    case TextureFormat::PVRTC_RGBA4: return "PVRTC_RGBA4";
     case TextureFormat::ETC_RGB4: return "ETC_RGB4";
     case TextureFormat::ETC2_RGB: return "ETC2_RGB";
     case TextureFormat::ETC2_RGBA1: return "ETC2_RGBA1";

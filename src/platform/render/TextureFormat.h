@@ -20,6 +20,8 @@ enum class TextureFormat : int {
     DXT5 = 12,
     RGBA4444 = 13,
     BGRA32 = 14,
+    PVRTC_RGB4 = 32,
+    PVRTC_RGBA4 = 33,
     ETC_RGB4 = 34,
     ETC2_RGB = 45,
     ETC2_RGBA1 = 46,

@@ -1,9 +1,8 @@
 #include "platform/scene/SceneFile.h"
 
 #include "platform/core/Error.h"
+#include "platform/core/WholeFile.h"
 #include "platform/scene/ComponentRegistry.h"
-
-#include <fstream>
 
 namespace quarnel::platform {
 namespace {
@@ -58,10 +57,9 @@ void Build(Scene& scene, const nlohmann::json& object, GameObject* parent, const
 }  // namespace
 
 nlohmann::json SceneFile::ReadDocument(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw IoError("cannot read scene file " + file.string());
+    const std::string text = ReadFileText(file);
     try {
-        return nlohmann::json::parse(in);
+        return nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception& e) {
         throw FormatError("scene file " + file.string() + " is not valid JSON: " + e.what());
     }

@@ -1,5 +1,6 @@
 #include "platform/ui/InputField.h"
 
+#include "platform/core/Utf8.h"
 #include "platform/engine/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/EventData.h"
@@ -12,36 +13,21 @@
 namespace quarnel::platform {
 namespace {
 
-bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
 std::size_t NextBoundary(const std::string& s, std::size_t i) {
-    if (i >= s.size()) return s.size();
-    ++i;
-    while (i < s.size() && IsContinuation(s[i])) ++i;
-    return i;
+    return i >= s.size() ? s.size() : i + DecodeUtf8(s, i).length;
 }
 
+// Found from the front, so that a step back always lands where a step
+// forward would, bad bytes included.
 std::size_t PreviousBoundary(const std::string& s, std::size_t i) {
-    if (i == 0) return 0;
-    --i;
-    while (i > 0 && IsContinuation(s[i])) --i;
-    return i;
+    std::size_t previous = 0;
+    for (std::size_t at = 0; at < i; at = NextBoundary(s, at)) previous = at;
+    return previous;
 }
 
-char32_t CodePointAt(const std::string& s, std::size_t i) {
-    auto b = static_cast<unsigned char>(s[i]);
-    std::size_t end = NextBoundary(s, i);
-    char32_t c = b < 0x80 ? b : b < 0xE0 ? (b & 0x1F) : b < 0xF0 ? (b & 0x0F) : (b & 0x07);
-    for (std::size_t k = i + 1; k < end; ++k) c = (c << 6) | (static_cast<unsigned char>(s[k]) & 0x3F);
-    return c;
-}
+char32_t CodePointAt(const std::string& s, std::size_t i) { return DecodeUtf8(s, i).code; }
 
-// UTF-16 code units of a UTF-8 text.
-int Utf16Length(const std::string& s) {
-    int units = 0;
-    for (std::size_t i = 0; i < s.size(); i = NextBoundary(s, i)) units += CodePointAt(s, i) > 0xFFFF ? 2 : 1;
-    return units;
-}
+int Utf16Length(const std::string& s) { return static_cast<int>(Utf8ToUtf16(s).size()); }
 
 double Now() {
     Engine* engine = Engine::Current();
@@ -85,7 +71,7 @@ void InputField::Set(std::string text, bool sendCallback) {
     if (kept == text_) return;
     text_ = std::move(kept);
     caret_ = std::min(caret_, text_.size());
-    while (caret_ > 0 && caret_ < text_.size() && IsContinuation(text_[caret_])) --caret_;
+    if (caret_ < text_.size()) caret_ = PreviousBoundary(text_, caret_ + 1);
     UpdateLabel();
     if (sendCallback) onValueChanged.Invoke(text_);
 }

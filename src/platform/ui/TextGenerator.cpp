@@ -1,5 +1,6 @@
 #include "platform/ui/TextGenerator.h"
 
+#include "platform/core/Utf8.h"
 #include "platform/ui/Font.h"
 
 #include <algorithm>
@@ -19,27 +20,6 @@ struct Character {
     float quadSize = -1;  // >= 0 for a <quad> placeholder
     float advance = 0;
 };
-
-char32_t DecodeUtf8(std::string_view s, std::size_t& i) {
-    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char b = byte(i);
-    int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
-    if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size() + (extra == 0 ? 1 : 0)) {
-        ++i;
-        return 0xFFFD;
-    }
-    char32_t code = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
-    for (int k = 1; k <= extra; ++k) {
-        unsigned char c = byte(i + static_cast<std::size_t>(k));
-        if ((c & 0xC0) != 0x80) {
-            ++i;
-            return 0xFFFD;
-        }
-        code = (code << 6) | (c & 0x3F);
-    }
-    i += static_cast<std::size_t>(extra) + 1;
-    return code;
-}
 
 bool ParseHexColor(std::string_view v, Color& out) {
     if (v.size() != 7 && v.size() != 9) return false;
@@ -112,7 +92,9 @@ public:
                 }
             }
             Character c;
-            c.code = DecodeUtf8(text, i);
+            const Utf8Character decoded = DecodeUtf8(text, i);
+            c.code = decoded.code;
+            i += decoded.length;
             c.color = colors_.back();
             c.size = sizes_.back();
             out.push_back(c);

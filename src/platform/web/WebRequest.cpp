@@ -1,14 +1,13 @@
 #include "platform/web/WebRequest.h"
 
 #include "platform/core/Error.h"
+#include "platform/core/Log.h"
+#include "platform/core/WholeFile.h"
 #include "platform/web/FileAddress.h"
 #include "platform/web/WebClient.h"
 #include "platform/web/WebSettings.h"
 
 #include <curl/curl.h>
-
-#include <fstream>
-#include <iterator>
 
 namespace quarnel::platform {
 namespace {
@@ -148,18 +147,16 @@ void WebRequest::ReadLocalFile() {
     if (method_ != "GET") throw StateError("file addresses are only read: " + url_);
     started_ = true;
     const std::optional<std::filesystem::path> path = FileAddress::ToPath(url_);
-    std::error_code error;
-    std::ifstream in;
-    if (path && FileAddress::IsReadable(*path) && std::filesystem::is_regular_file(*path, error)) {
-        in.open(*path, std::ios::binary);
+    result_ = WebResult::ConnectionError;
+    if (path && FileAddress::IsReadable(*path)) {
+        try {
+            body_ = ReadFileBytes(*path);
+            result_ = WebResult::Success;
+        } catch (const IoError& error) {
+            Log::Warning(error.what());
+        }
     }
-    if (in.is_open()) {
-        body_.assign(std::istreambuf_iterator<char>(in), {});
-        result_ = WebResult::Success;
-    } else {
-        result_ = WebResult::ConnectionError;
-        error_ = "cannot read " + url_;
-    }
+    if (result_ != WebResult::Success) error_ = "cannot read " + url_;
     Complete();
 }
 

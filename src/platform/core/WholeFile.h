@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace quarnel::platform {
+
+// A whole file in one read of its size. Throws IoError naming the file and
+// the cause ("cannot read <file>: <cause>"); only regular files are read, so
+// a folder or a pipe fails at once instead of reading as empty or blocking.
+std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& file);
+std::string ReadFileText(const std::filesystem::path& file);
+
+}  // namespace quarnel::platform
