@@ -27,7 +27,7 @@ void ReadOne(DataBuffer& buffer, std::uint8_t op, std::int32_t length) {
         case 5: buffer.ReadInt64(); break;
         case 6: buffer.ReadFloat(); break;
         case 7: buffer.ReadDouble(); break;
-        case 8: Check(buffer.ReadString(length).size() <= static_cast<std::size_t>(std::max(length, 0))); break;
+        case 8: buffer.ReadString(length); break;  // Big5 text: its UTF-8 may be longer
         case 9: {
             auto bytes = buffer.ReadBytes(length);
             if (bytes) Check(bytes->size() <= static_cast<std::size_t>(std::max(length, 0)));
