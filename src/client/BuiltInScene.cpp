@@ -19,6 +19,9 @@ namespace {
 using namespace platform;
 
 constexpr Vector2 kReferenceSize{1280, 720};
+// The dialog is a layer of its own above the opaque loading screen and any
+// canvas scripts open: a fatal error during boot must be seen and tapped.
+constexpr int kDialogSortingOrder = 30000;
 
 // A UI object anchored at (ax, ay) of its parent, of the given size.
 GameObject& UiObject(Scene& scene, const char* name, GameObject* parent, Vector2 anchor = {0.5f, 0.5f},
@@ -72,6 +75,9 @@ Texture2DPtr LogoPicture() {
 
 void BuildDialog(Scene& scene, GameObject& ui) {
     GameObject& dialog = Stretched(scene, "UIResource", &ui);
+    auto* layer = dialog.AddComponent<Canvas>();
+    layer->overrideSorting = true;
+    layer->sortingOrder = kDialogSortingOrder;
     GameObject& background = UiObject(scene, "Image_BG", &dialog, {0.5f, 0.5f}, {720, 360});
     background.AddComponent<Image>()->setColor({0.1f, 0.1f, 0.15f, 0.95f});
     GameObject& message = UiObject(scene, "Text_Message", &background, {0.5f, 0.5f}, {660, 220}, {0, 40});
