@@ -1,6 +1,7 @@
 #include "services/NeritHttp.h"
 
 #include "platform/core/Error.h"
+#include "platform/web/LogAddress.h"
 #include "platform/web/WebRequest.h"
 
 namespace quarnel::services {
@@ -8,14 +9,7 @@ namespace {
 
 // The address without credentials, query or fragment: scripts pass tokens
 // there, and the error text ends up in logs.
-std::string Redacted(const std::string& url) {
-    std::string address = url.substr(0, url.find_first_of("?#"));
-    auto scheme = address.find("://");
-    auto hostStart = scheme == std::string::npos ? 0 : scheme + 3;
-    auto at = address.find('@', hostStart);
-    if (at != std::string::npos && address.find('/', hostStart) > at) address.erase(hostStart, at + 1 - hostStart);
-    return address;
-}
+std::string Redacted(const std::string& url) { return platform::LogAddress(url.substr(0, url.find_first_of("?#"))); }
 
 std::string Send(platform::WebRequest& request, const char* operation) {
     request.SendBlocking();
