@@ -4,6 +4,7 @@
 #include "platform/engine/Routine.h"
 #include "platform/web/WebRequest.h"
 #include "resource/DownloadPumpProgress.h"
+#include "resource/LoggedRequest.h"
 #include "resource/StoredFile.h"
 #include "runtime/Coroutines.h"
 
@@ -125,7 +126,7 @@ void DownloadPump<Pump, State>::StartNextDownload() {
     if (next == downloadList_.end()) return;
     StatePtr state = *next;
     if constexpr (!Pump::kDownloadStartLine.empty()) {
-        platform::Log::Info(std::string(Pump::kDownloadStartLine) + state->loadPath);
+        platform::Log::Info(std::string(Pump::kDownloadStartLine) + platform::LogAddress(state->loadPath));
     }
     state->isDownload = true;
     progress_.curWebRequestCount += 1;
@@ -154,11 +155,11 @@ bool DownloadPump<Pump, State>::StartNextUnpacking() {
 
 template <class Pump, class State>
 platform::Routine DownloadPump<Pump, State>::DownloadTask(StatePtr state) {
-    platform::Log::Info("Start Download : " + state->loadPath);
+    platform::Log::Info("Start Download : " + platform::LogAddress(state->loadPath));
     progress_.Started(state->downloadSize());
     state->request = platform::WebRequest::Get(state->loadPath)->SendWebRequest();
     co_yield state->request;
-    if (state->request->failed()) {
+    if (FailedLogged(*state->request, state->loadPath)) {
         progress_.Fail(state->request->error());
         state->request.reset();
         co_return;

@@ -1,5 +1,6 @@
 #include "platform/core/Log.h"
 #include "resource/ImagePackRecord.h"
+#include "platform/web/LogAddress.h"
 #include "resource/LoggedRequest.h"
 #include "resource/NeritResourceManager.h"
 #include "resource/RMSPackedLoad.h"
@@ -75,7 +76,7 @@ platform::Routine UpdateImagePackTask(bool checkSize, std::vector<std::string> t
         const std::string listAddress = R::GetResourcePackedPath(name);
         // The name also names the local record: it must stay inside the store.
         if (!TextListRecord::IsSafeRelativePath(name)) {
-            platform::Log::Error(listAddress + " : list name leaves the store");
+            platform::Log::Error(platform::LogAddress(listAddress) + " : list name leaves the store");
             R::ShowErrorMsg(R::ERRORTEXT_CONTENT_PACK);
             co_return;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/config/AppConfig.h"
+#include "platform/core/Log.h"
 #include "platform/core/Ref.h"
 #include "platform/engine/Routine.h"
 #include "platform/scene/Component.h"
@@ -174,7 +175,9 @@ public:
 
 private:
     void FindSceneElements();
-    static void ShowDialog(const std::string& text, std::function<void()> onConfirm);
+    // Shows the dialog with `text`, logged at `level`, and `onConfirm` as the
+    // only action of its confirm control.
+    static void ShowDialog(const std::string& text, platform::LogLevel level, std::function<void()> onConfirm);
     static platform::Routine LogoTask(platform::Ref<NeritResourceManager> manager);
     static platform::Routine ClearMemoryTask(int waitClear, int waitCallBack, std::function<void()> callback);
     static platform::Routine UpdateLuaScriptsTask();

@@ -2,6 +2,7 @@
 
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
+#include "platform/web/LogAddress.h"
 #include "resource/LoggedRequest.h"
 #include "resource/MemoryRelease.h"
 #include "resource/RMSData.h"
@@ -55,7 +56,7 @@ platform::Routine FetchList(std::string address, FetchedList fetched) {
     try {
         *fetched = BundleContainer::Parse(request->text());
     } catch (const platform::FormatError& error) {
-        platform::Log::Error(address + " : " + error.what());
+        platform::Log::Error(platform::LogAddress(address) + " : " + error.what());
     }
 }
 

@@ -1,7 +1,6 @@
 #include "resource/NeritResourceManager.h"
 
 #include "platform/core/Log.h"
-#include "platform/core/Log.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -124,7 +123,10 @@ NeritResourceManager::EState NeritResourceManager::GetErrorState(const std::stri
     return EState::LoadDataError;
 }
 
-void NeritResourceManager::ShowDialog(const std::string& text, std::function<void()> onConfirm) {
+void NeritResourceManager::ShowDialog(const std::string& text, platform::LogLevel level,
+                                      std::function<void()> onConfirm) {
+    // What the player is told is in the log too, so a report names the failure.
+    platform::Log::Write(level, "Dialog : " + text);
     if (!m_Instance) return;
     NeritResourceManager& self = *m_Instance;
     if (self.uiResource) self.uiResource->SetActive(true);
@@ -135,14 +137,14 @@ void NeritResourceManager::ShowDialog(const std::string& text, std::function<voi
 }
 
 void NeritResourceManager::ShowErrorMsg(const std::string& errorMsg) {
-    ShowDialog(errorMsg, [] {
+    ShowDialog(errorMsg, platform::LogLevel::Error, [] {
         if (m_Instance && m_Instance->uiResource) m_Instance->uiResource->SetActive(false);
         platform::Application::Quit();
     });
 }
 
 void NeritResourceManager::ShowMessage(const std::string& content, std::function<void()> callback) {
-    ShowDialog(content, [callback] {
+    ShowDialog(content, platform::LogLevel::Info, [callback] {
         if (m_Instance && m_Instance->uiResource) m_Instance->uiResource->SetActive(false);
         if (callback) callback();
     });

@@ -6,8 +6,10 @@
 #include "platform/core/WholeFile.h"
 #include "platform/engine/Application.h"
 #include "platform/web/FileAddress.h"
+#include "platform/web/LogAddress.h"
 #include "platform/web/Reachability.h"
 #include "platform/web/WebRequest.h"
+#include "resource/LoggedRequest.h"
 #include "resource/ResourceVersion.h"
 #include "resource/StoredFile.h"
 #include "resource/TextListRecord.h"
@@ -40,27 +42,34 @@ bool NetworkReachable() {
     return platform::Reachability::Current() != platform::NetworkReachability::NotReachable;
 }
 
-// GET that blocks until done; the body, or nullopt on any failure.
-std::optional<std::string> FetchText(const std::string& address) {
-    auto request = platform::WebRequest::Get(address);
-    request->SendBlocking();
-    if (request->failed()) return std::nullopt;
-    return request->text();
-}
+using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 // The members of each object of a JSON array, as strings; nullopt when the
 // body is not an array of objects whose named members are strings.
-std::optional<std::vector<std::pair<std::string, std::string>>> ReadPairs(const std::string& body, const char* key,
-                                                                         const char* value) {
+std::optional<Pairs> ReadPairs(const std::string& body, const char* key, const char* value) {
     nlohmann::json document = nlohmann::json::parse(body, nullptr, false);
     if (document.is_discarded() || !document.is_array()) return std::nullopt;
-    std::vector<std::pair<std::string, std::string>> pairs;
+    Pairs pairs;
     for (const auto& item : document) {
         if (!item.is_object()) return std::nullopt;
         auto k = item.find(key);
         auto v = item.find(value);
         if (k == item.end() || v == item.end() || !k->is_string() || !v->is_string()) return std::nullopt;
         pairs.emplace_back(k->get<std::string>(), v->get<std::string>());
+    }
+    return pairs;
+}
+
+// GET that blocks until done; the records of its body, or nullopt on any
+// failure, logged with the address and its cause.
+std::optional<Pairs> FetchPairs(const std::string& address, const char* key, const char* value) {
+    auto request = platform::WebRequest::Get(address);
+    request->SendBlocking();
+    if (FailedLogged(*request, address)) return std::nullopt;
+    std::optional<Pairs> pairs = ReadPairs(request->text(), key, value);
+    if (!pairs) {
+        platform::Log::Error(platform::LogAddress(address) + " : not a JSON array of \"" + key + "\" and \"" + value +
+                             "\" records");
     }
     return pairs;
 }
@@ -158,10 +167,9 @@ bool NeritResourceManager::CheckVersion() {
         return false;
     }
     std::string address = HTTP_PATH() + RESOURCES_PATH_FILENAME + "?" + CacheStamp();
-    platform::Log::Info("Load " + address);
-    std::optional<std::string> body = FetchText(address);
+    platform::Log::Info("Load " + platform::LogAddress(address));
     // A body that is not the expected array fails like an unreachable server.
-    auto entries = body ? ReadPairs(*body, "ExeVer", "DataVer") : std::nullopt;
+    auto entries = FetchPairs(address, "ExeVer", "DataVer");
     if (!entries) {
         ShowErrorMsg(ERRORTEXT_CONTENT_FTP);
         return false;
@@ -198,10 +206,9 @@ void NeritResourceManager::DownloadApp() {
         return;
     }
     std::string address = HTTP_PATH() + APP_DOWNLOAD_PATH_FILENAME + "?" + CacheStamp();
-    platform::Log::Info("Load " + address);
+    platform::Log::Info("Load " + platform::LogAddress(address));
     platform::Log::Info(std::string("ProjectSetting.BundleVersion ") + BundleVersion);
-    std::optional<std::string> body = FetchText(address);
-    auto entries = body ? ReadPairs(*body, "Platform", "Url") : std::nullopt;
+    auto entries = FetchPairs(address, "Platform", "Url");
     if (!entries) {
         ShowErrorMsg(ERRORTEXT_CONTENT_FTP);
         return;
@@ -218,7 +225,7 @@ void NeritResourceManager::DownloadApp() {
         return;
     }
     // Every tap opens the address again; the dialog stays and the game runs on.
-    ShowDialog(ERRORTEXT_CONTENT_BINARY, [url] {
+    ShowDialog(ERRORTEXT_CONTENT_BINARY, platform::LogLevel::Warning, [url] {
         if (IsWebAddress(url)) platform::Application::OpenURL(url);
     });
 }

@@ -93,10 +93,11 @@ void UpdateServerFixture::TearDown() {
     fs::remove_all(dir);
 }
 
-void UpdateServerFixture::Configure(const std::string& httpPath, double requestTimeoutSeconds) {
+void UpdateServerFixture::Configure(const std::string& httpPath, double requestTimeoutSeconds,
+                                    std::optional<fs::path> caFile) {
     platform::AppConfig config(nlohmann::json{{"http_path", httpPath},
                                               {"download_platform", "test"},
-                                              {"ca_file", server->certificates().caCertificate.string()},
+                                              {"ca_file", caFile.value_or(server->certificates().caCertificate).string()},
                                               {"request_timeout_s", requestTimeoutSeconds}});
     platform::WebSettings::SetCurrent(platform::WebSettings::FromConfig(config, dir / "readonly"));
     R::Configure(config);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,9 @@ protected:
     void TearDown() override;
 
     // (Re)configures the manager's server address and the web settings as
-    // app.json would.
-    void Configure(const std::string& httpPath, double requestTimeoutSeconds = 10);
+    // app.json would, trusting `caFile` (by default the server's CA).
+    void Configure(const std::string& httpPath, double requestTimeoutSeconds = 10,
+                   std::optional<std::filesystem::path> caFile = std::nullopt);
     std::string ServerPath() const { return server->baseAddress() + "q/"; }
 
     // Server files below "q/rv1/ResourcesPacked/".
