@@ -4,13 +4,13 @@
 #include "devserver/StaticFileServer.h"
 #include "integration/ChildProcess.h"
 #include "integration/LocalServers.h"
+#include "integration/ScreenProbe.h"
 #include "platform_ui/GoldenImage.h"
 #include "publish/PublishFixture.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,31 +21,18 @@ namespace {
 
 using namespace publish::testing;
 
-struct Rgb {
-    double r, g, b;
-};
-
 // The built-in scene's colours, in 0..255.
 constexpr Rgb kLoadingScreen{0.05 * 255, 0.05 * 255, 0.08 * 255};
 constexpr Rgb kDialogBackground{0.1 * 255, 0.1 * 255, 0.15 * 255};
 constexpr double kDialogAlpha = 0.95;
 constexpr Rgb kConfirm{0.8 * 255, 0.6 * 255, 0.2 * 255};
-
-constexpr Rgb Over(Rgb top, double alpha, Rgb below) {
-    return {top.r * alpha + below.r * (1 - alpha), top.g * alpha + below.g * (1 - alpha),
-            top.b * alpha + below.b * (1 - alpha)};
-}
+constexpr Rgb kWhite{255, 255, 255};
 
 // Screen pixels from the bottom-left corner of the 1280 x 720 frame, from the
 // scene's anchors: Image_BG 720 x 360 at the centre, x 280..1000, y 180..540;
 // Text_Message 660 x 220 raised 40 from it, x 310..970, y 290..510;
 // Image_ChooseDone 200 x 64 anchored to the bottom edge of Image_BG and
 // raised 60, x 540..740, y 208..272. The loading screen fills the frame.
-struct Probe {
-    int x, yUp;
-    Rgb expected;
-    const char* where;
-};
 const Probe kProbes[] = {
     {283, 183, Over(kDialogBackground, kDialogAlpha, kLoadingScreen), "dialog, bottom-left corner"},
     {996, 183, Over(kDialogBackground, kDialogAlpha, kLoadingScreen), "dialog, bottom-right corner"},
@@ -61,9 +48,6 @@ const Probe kProbes[] = {
     {640, 175, kLoadingScreen, "below the dialog"},
 };
 
-struct Box {
-    int x0, y0, x1, y1;  // inclusive, from the bottom
-};
 constexpr Box kMessageBox{310, 290, 969, 509};
 
 class BootDialogTest : public ::testing::Test {
@@ -78,30 +62,12 @@ protected:
         WriteFile(readonly / "app.json", config.dump(2));
     }
 
-    const std::uint8_t* PixelAt(int x, int yUp) const {
-        const int row = picture.height - 1 - yUp;
-        return &picture.rgba[(static_cast<std::size_t>(row) * picture.width + x) * 4];
-    }
-
     void ExpectDialogDrawn() const {
-        for (const Probe& probe : kProbes) {
-            const std::uint8_t* p = PixelAt(probe.x, probe.yUp);
-            EXPECT_NEAR(p[0], probe.expected.r, 2) << probe.where;
-            EXPECT_NEAR(p[1], probe.expected.g, 2) << probe.where;
-            EXPECT_NEAR(p[2], probe.expected.b, 2) << probe.where;
-        }
-        // The message: white glyphs inside its rectangle.
-        int glyphPixels = 0, brightest = 0;
-        for (int y = kMessageBox.y0; y <= kMessageBox.y1; ++y) {
-            for (int x = kMessageBox.x0; x <= kMessageBox.x1; ++x) {
-                const std::uint8_t* p = PixelAt(x, y);
-                const int sum = p[0] + p[1] + p[2];
-                glyphPixels += sum > 3 * 128;
-                brightest = std::max(brightest, sum);
-            }
-        }
-        EXPECT_GT(glyphPixels, 500);
-        EXPECT_GE(brightest, 3 * 253);
+        ExpectProbes(picture, kProbes);
+        // The message: white glyphs inside its rectangle, over the dialog.
+        const Glyphs glyphs = GlyphsIn(picture, kMessageBox, 3 * 128);
+        ASSERT_GT(glyphs.pixels, 500);
+        ExpectColour(glyphs.brightest, kWhite, "brightest message pixel");
     }
 
     // The log line holding every fragment, in order; empty when none does.

@@ -2,13 +2,12 @@
 // <readonly>/scenes/Main.scene.json: an opaque image, a half-transparent one
 // over it and a text, each where its anchors place it on the 1280 x 720 screen.
 #include "integration/ChildProcess.h"
+#include "integration/ScreenProbe.h"
 #include "platform_ui/GoldenImage.h"
 #include "publish/PublishFixture.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
-#include <cmath>
 
 namespace quarnel::integration {
 namespace {
@@ -18,10 +17,6 @@ using namespace publish::testing;
 const fs::path kSceneFixture = fs::path(QUARNEL_SOURCE_DIR) / "tests/integration/data/Main.scene.json";
 const fs::path kGolden = fs::path(QUARNEL_SOURCE_DIR) / "tests/integration/golden/hand_written_scene.png";
 
-struct Rgb {
-    double r, g, b;
-};
-
 // The scene file's colours, in 0..255.
 constexpr Rgb kBlack{0, 0, 0};
 constexpr Rgb kOpaque{0.2 * 255, 0.4 * 255, 0.8 * 255};
@@ -29,20 +24,10 @@ constexpr Rgb kHalf{255, 0.8 * 255, 0};
 constexpr double kHalfAlpha = 0.5;
 constexpr Rgb kTextColour{255, 255, 0.6 * 255};
 
-constexpr Rgb Over(Rgb top, double alpha, Rgb below) {
-    return {top.r * alpha + below.r * (1 - alpha), top.g * alpha + below.g * (1 - alpha),
-            top.b * alpha + below.b * (1 - alpha)};
-}
-
 // Rectangles in screen pixels from the bottom-left corner, from the anchors:
 // Image_Opaque x 64..576, y 360..684 (anchors 0.05..0.45, 0.5..0.95);
 // Image_Half x 384..896, y 216..504 (512 x 288 at the centre);
 // Text_Title x 704..1216, y 36..180 (anchors 0.55..0.95, 0.05..0.25).
-struct Probe {
-    int x, yUp;
-    Rgb expected;
-    const char* where;
-};
 const Probe kProbes[] = {
     {67, 681, kOpaque, "opaque, top-left corner"},
     {67, 363, kOpaque, "opaque, bottom-left corner"},
@@ -64,9 +49,6 @@ const Probe kProbes[] = {
     {1100, 600, kBlack, "top-right background"},
 };
 
-struct Box {
-    int x0, y0, x1, y1;  // inclusive, from the bottom
-};
 constexpr Box kTextBox{704, 36, 1215, 179};
 
 class HandWrittenSceneTest : public ::testing::Test {
@@ -77,11 +59,6 @@ protected:
                                        {"socket_xor", 90},                    {"reachability", "offline"}};
         WriteFile(readonly / "app.json", config.dump(2));
         WriteFile(readonly / "scenes/Main.scene.json", ReadFile(kSceneFixture));
-    }
-
-    const std::uint8_t* PixelAt(int x, int yUp) const {
-        const int row = picture.height - 1 - yUp;
-        return &picture.rgba[(static_cast<std::size_t>(row) * picture.width + x) * 4];
     }
 
     TempFolder temp;
@@ -103,33 +80,16 @@ TEST_F(HandWrittenSceneTest, TheClientDrawsItsImagesAndTextWhereTheirAnchorsSay)
     ASSERT_EQ(picture.width, 1280);
     ASSERT_EQ(picture.height, 720);
 
-    for (const Probe& probe : kProbes) {
-        const std::uint8_t* p = PixelAt(probe.x, probe.yUp);
-        EXPECT_NEAR(p[0], probe.expected.r, 2) << probe.where;
-        EXPECT_NEAR(p[1], probe.expected.g, 2) << probe.where;
-        EXPECT_NEAR(p[2], probe.expected.b, 2) << probe.where;
-    }
+    ExpectProbes(picture, kProbes);
 
     // The text: glyphs inside its rectangle, at full coverage in its colour;
     // nothing in a band around it.
-    int glyphPixels = 0, brightest = 0;
-    const std::uint8_t* brightestPixel = nullptr;
-    for (int y = kTextBox.y0; y <= kTextBox.y1; ++y) {
-        for (int x = kTextBox.x0; x <= kTextBox.x1; ++x) {
-            const std::uint8_t* p = PixelAt(x, y);
-            const int sum = p[0] + p[1] + p[2];
-            glyphPixels += sum > 0;
-            if (sum > brightest) brightest = sum, brightestPixel = p;
-        }
-    }
-    EXPECT_GT(glyphPixels, 500);
-    ASSERT_NE(brightestPixel, nullptr);
-    EXPECT_NEAR(brightestPixel[0], kTextColour.r, 2);
-    EXPECT_NEAR(brightestPixel[1], kTextColour.g, 2);
-    EXPECT_NEAR(brightestPixel[2], kTextColour.b, 2);
+    const Glyphs glyphs = GlyphsIn(picture, kTextBox, 0);
+    ASSERT_GT(glyphs.pixels, 500);
+    ExpectColour(glyphs.brightest, kTextColour, "brightest text pixel");
     for (int x = kTextBox.x0 - 8; x <= kTextBox.x1 + 8; ++x) {
         for (int y : {kTextBox.y0 - 8, kTextBox.y1 + 8}) {
-            const std::uint8_t* p = PixelAt(x, y);
+            const std::uint8_t* p = PixelAt(picture, x, y);
             EXPECT_EQ(p[0] + p[1] + p[2], 0) << "text spills to " << x << "," << y;
         }
     }

@@ -6,7 +6,6 @@
 #include "platform/HttpsFixture.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Text.h"
-#include "platform/web/Reachability.h"
 #include "resource/NeritResourceManager.h"
 #include "resource/SilentServer.h"
 #include "resource/UpdateServerFixture.h"
@@ -23,12 +22,7 @@ using R = NeritResourceManager;
 
 class FailureLogTest : public UpdateServerFixture {
 protected:
-    void SetUp() override {
-        UpdateServerFixture::SetUp();
-        platform::Reachability::SetMode(platform::Reachability::Mode::Online);
-    }
     void TearDown() override {
-        platform::Reachability::SetMode(platform::Reachability::Mode::Auto);
         otherServer.reset();
         UpdateServerFixture::TearDown();
     }

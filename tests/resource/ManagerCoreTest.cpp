@@ -6,7 +6,6 @@
 #include "platform/scene/GameObject.h"
 #include "platform/ui/EventData.h"
 #include "platform/ui/Text.h"
-#include "platform/web/Reachability.h"
 #include "resource/NeritResourceManager.h"
 #include "resource/ResourceVersion.h"
 #include "resource/UpdateServerFixture.h"
@@ -25,12 +24,7 @@ using R = NeritResourceManager;
 
 class ManagerCoreTest : public UpdateServerFixture {
 protected:
-    void SetUp() override {
-        UpdateServerFixture::SetUp();
-        platform::Reachability::SetMode(platform::Reachability::Mode::Online);
-    }
     void TearDown() override {
-        platform::Reachability::SetMode(platform::Reachability::Mode::Auto);
         platform::Application::ResetQuit();
         R::luaScriptsCount = 0;
         R::luaScriptsDownloadCount = 0;

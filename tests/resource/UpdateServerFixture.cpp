@@ -5,6 +5,7 @@
 #include "platform/engine/Application.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Text.h"
+#include "platform/web/Reachability.h"
 #include "platform/web/WebSettings.h"
 #include "resource/ExtensionUtil.h"
 #include "resource/NeritResourceManager.h"
@@ -61,6 +62,7 @@ void UpdateServerFixture::SetUp() {
     server->Start();
 
     engine = std::make_unique<platform::Engine>();
+    platform::Reachability::SetMode(platform::Reachability::Mode::Online);
     platform::Application::Configure(dir / "readonly", data);
     Configure(ServerPath());
     R::resourceVersion = "rv1";
@@ -81,6 +83,7 @@ void UpdateServerFixture::TearDown() {
     RMSPackedLoad::ClearError();
     engine.reset();
     server->Stop();
+    platform::Reachability::SetMode(platform::Reachability::Mode::Auto);
     R::setState(R::EState::Normal);
     R::checkImageDone = false;
     R::dataDownloadDone = false;

@@ -17,8 +17,9 @@
 
 namespace quarnel::testing {
 
-// A resource manager with its error dialog on a real engine, a local store and
-// a real HTTPS file server on loopback serving resource version "rv1".
+// A resource manager with its error dialog on a real engine, a local store, a
+// network reported reachable and a real HTTPS file server on loopback serving
+// resource version "rv1".
 class UpdateServerFixture : public ::testing::Test {
 protected:
     std::filesystem::path dir;
