@@ -184,7 +184,8 @@ bool NeritResourceManager::CheckVersion() {
     // A version that is no plain token would reshape every later address:
     // the map is refused like one that cannot be read.
     if (!ResourceVersion::IsSafe(found->second)) {
-        platform::Log::Error("Refused resource version \"" + found->second + "\" from " + address);
+        platform::Log::Error("Refused resource version \"" + found->second + "\" from " +
+                             platform::LogAddress(address));
         ShowErrorMsg(ERRORTEXT_CONTENT_FTP);
         return false;
     }

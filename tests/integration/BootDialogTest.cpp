@@ -139,7 +139,8 @@ TEST_F(BootDialogTest, AServerTheClientCannotUseShowsTheDialogAboveTheLoadingScr
         const std::string log = ReadFile(logFile);
         EXPECT_NE(LineWith(log, {"[info] Load " + address + "ResourcePath_ANDROID.dat?"}), "") << log;
         EXPECT_NE(LineWith(log, {"[error] " + address + "ResourcePath_ANDROID.dat?", " : ", c.cause}), "") << log;
-        EXPECT_NE(LineWith(log, {"[error] Dialog : FTP連接失敗，請確認網路狀況後，重新啟動遊戲！"}), "") << log;
+        EXPECT_NE(LineWith(log, {"[error] Dialog : FTP連接失敗，請確認網路狀況後，重新啟動遊戲！", "遊戲版本：2.4"}), "")
+            << log;
         EXPECT_EQ(log.find(kCipher.key), std::string::npos) << "the script key is a secret";
         EXPECT_EQ(log.find(kCipher.iv), std::string::npos) << "the script vector is a secret";
         if (otherHost) otherHost->Stop();
