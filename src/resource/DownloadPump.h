@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/engine/Routine.h"
+#include "platform/web/LogAddress.h"
 #include "platform/web/WebRequest.h"
 #include "resource/DownloadPumpProgress.h"
 #include "resource/LoggedRequest.h"

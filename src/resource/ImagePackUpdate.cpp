@@ -1,6 +1,6 @@
 #include "platform/core/Log.h"
-#include "resource/ImagePackRecord.h"
 #include "platform/web/LogAddress.h"
+#include "resource/ImagePackRecord.h"
 #include "resource/LoggedRequest.h"
 #include "resource/NeritResourceManager.h"
 #include "resource/RMSPackedLoad.h"

@@ -70,7 +70,7 @@ TEST_F(BuiltInSceneTest, AnErrorDialogIsDrawnAboveTheLoadingScreenAndItsLogo) {
     const std::vector<std::size_t> dialog = DrawPositions(*manager.uiResource);
     const std::vector<std::size_t> loading = DrawPositions(*manager.uiLoading);
     ASSERT_EQ(dialog.size(), 3u) << "background, message and confirm control";
-    ASSERT_GE(loading.size(), 5u) << "screen, text, bar, fill, logo background and logo";
+    ASSERT_EQ(loading.size(), 6u) << "screen, text, bar, fill, logo background and logo";
     EXPECT_GT(*std::min_element(dialog.begin(), dialog.end()), *std::max_element(loading.begin(), loading.end()));
 }
 
