@@ -1,6 +1,6 @@
 #include "boot/GameManager.h"
 
-#include "framework/NotiConst.h"
+#include "framework/ManagerName.h"
 #include "net/NetworkManager.h"
 #include "platform/engine/Application.h"
 #include "platform/ui/Screen.h"

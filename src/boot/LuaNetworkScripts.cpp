@@ -2,7 +2,7 @@
 
 #include "binder/Convert.h"
 #include "framework/Facade.h"
-#include "framework/NotiConst.h"
+#include "framework/ManagerName.h"
 #include "script/LuaManager.h"
 #include "script/LuaState.h"
 #include "script/Util.h"

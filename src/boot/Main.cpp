@@ -1,7 +1,7 @@
 #include "boot/Main.h"
 
 #include "boot/AppFacade.h"
-#include "framework/NotiConst.h"
+#include "framework/ManagerName.h"
 #include "net/NetworkManager.h"
 #include "platform/ui/Screen.h"
 #include "resource/NeritResourceManager.h"

@@ -5,6 +5,7 @@
 #include "boot/LuaNetworkScripts.h"
 #include "boot/PlatformReachability.h"
 #include "boot/SocketCommand.h"
+#include "framework/ManagerName.h"
 #include "framework/NotiConst.h"
 #include "framework/ObjectPoolManager.h"
 #include "net/NetworkManager.h"

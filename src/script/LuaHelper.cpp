@@ -1,10 +1,10 @@
 #include "script/LuaHelper.h"
 
+#include "framework/ManagerName.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/InputField.h"
 
 #include "framework/Facade.h"
-#include "framework/NotiConst.h"
 #include "platform/config/AppConfig.h"
 #include "platform/core/Error.h"
 #include "platform/core/Md5.h"

@@ -1,5 +1,6 @@
 #include "script/Util.h"
 
+#include "framework/ManagerName.h"
 #include "platform/config/AppConfig.h"
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "binder/ScriptValue.h"
-#include "framework/NotiConst.h"
+#include "framework/ManagerName.h"
 #include "platform/scene/GameObject.h"
 #include "script/LuaManager.h"
 
