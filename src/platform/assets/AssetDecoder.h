@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/core/Object.h"
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace quarnel::platform {
+
+// Turns the bytes of an asset file into the asset its kind names (AssetKind),
+// named by the file's own asset name. Safe on any thread.
+class AssetDecoder {
+public:
+    // Throws FormatError when the bytes do not hold that kind: a picture that
+    // does not decode, a prefab that is not one JSON object.
+    static std::shared_ptr<Object> Decode(std::string_view path, std::vector<std::uint8_t> bytes);
+};
+
+}  // namespace quarnel::platform

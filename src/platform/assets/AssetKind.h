@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quarnel::platform {
+
+// What an asset file loads as, told by its extension (case-insensitive):
+// ".png", ".jpg", ".jpeg" a texture, ".prefab.json" an object template,
+// anything else a text asset. New kinds (audio clips, atlas data) are new
+// rows of the extension table and new cases of AssetDecoder.
+enum class AssetKind { Texture, ObjectTemplate, Text };
+
+AssetKind AssetKindOf(std::string_view fileName);
+
+// The names an asset file answers to, first the asset's own: its file name
+// without the kind's extension ("hero" for "ui/hero.prefab.json"), then, when
+// that differs, without the last extension only ("hero.prefab", the key the
+// resource lists give it).
+std::vector<std::string> AssetNamesOf(std::string_view path);
+
+}  // namespace quarnel::platform

@@ -1,0 +1,52 @@
+#include "platform/engine/BackgroundJobs.h"
+
+#include "platform/core/Error.h"
+#include "platform/core/ErrorText.h"
+#include "platform/core/Log.h"
+
+namespace quarnel::platform {
+
+BackgroundJobs::BackgroundJobs(Engine& engine) : engine_(engine), worker_([this] { Run(); }) {}
+
+BackgroundJobs::~BackgroundJobs() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    worker_.join();
+}
+
+BackgroundJobs& BackgroundJobs::Current() {
+    Engine* engine = Engine::Current();
+    if (!engine) throw StateError("background jobs need a running engine");
+    return engine->Service<BackgroundJobs>();
+}
+
+void BackgroundJobs::Queue(Job job) {
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+}
+
+void BackgroundJobs::Run() {
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            if (jobs_.empty()) return;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        try {
+            if (MainThreadWork finish = job()) engine_.PostToMainThread(std::move(finish));
+        } catch (...) {
+            Log::Error("Background job failed: " + CurrentErrorText());
+        }
+    }
+}
+
+}  // namespace quarnel::platform
