@@ -5,7 +5,9 @@
 #include "platform/core/Ref.h"
 #include "platform/engine/Routine.h"
 #include "platform/scene/Component.h"
+#include "resource/AssetRequestInfo.h"
 #include "resource/BundleContainer.h"
+#include "resource/NeritResourceLoadCallback.h"
 
 #include <chrono>
 #include <cstdint>
@@ -13,11 +15,13 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace quarnel::platform {
 class GameObject;
+class Object;
 class Image;
 class RawImage;
 class Text;
@@ -170,6 +174,34 @@ public:
     // Asset key (file name without extension) -> the archive holding it.
     std::map<std::string, BundleInfo> assets;
 
+    // The asset request queue. Requests wait per asset name and are served
+    // from the frame's Update, never from inside Load; archives stay open
+    // while their lock name is held ("" releases them once the queue is idle).
+    using ELoadState = AssetRequestInfo::ELoadState;
+    std::map<std::string, AssetRequestInfo> assetRequests;
+    // Archives opened or being opened, by resource-list entry name.
+    std::map<std::string, AssetRequestInfo> bundleRequests;
+    // Lock names to release at the next idle Update.
+    std::set<std::string> unloadRequests;
+
+    // Each does nothing for an empty asset name.
+    static void Load(const std::string& assetName, const std::string& lockName, NeritResourceLoadCallback callback,
+                     std::any args);
+    static void Load(const std::string& assetName, const std::string& lockName, AssetRequestHandler handler);
+    void LoadAsset(const std::string& assetName, const std::string& lockName, AssetRequestHandler handler);
+    static void Unload(const std::string& lockName);
+    // The built-in resource at `path` (logged), or nullptr.
+    static platform::Object* ResourcesLoad(const std::string& path);
+    // Calls every handler in order with the asset; nothing at all without
+    // one. A handler that throws is logged and the rest still run.
+    static void HandlersCallBack(const std::string& assetName, platform::Object* resource,
+                                 const std::vector<AssetRequestHandler>& handlers);
+    // Opens the archive holding `assetName` (after its dependencies) and
+    // loads the asset into its request; with `dependenciesLoad` it only opens
+    // the archive and loads all of it.
+    platform::Routine DoLoadAsset(std::string assetName, std::string lockName, bool dependenciesLoad);
+    void Update() override;
+
     void Awake() override;
     void OnDestroy() override;
 
@@ -181,6 +213,17 @@ private:
     static platform::Routine LogoTask(platform::Ref<NeritResourceManager> manager);
     static platform::Routine ClearMemoryTask(int waitClear, int waitCallBack, std::function<void()> callback);
     static platform::Routine UpdateLuaScriptsTask();
+
+    static void CallHandler(const AssetRequestHandler& handler, const std::string& assetName,
+                            platform::Object* resource);
+    const BundleInfo* FindArchiveOf(const std::string& assetName) const;
+    void SetAssetState(const std::string& assetName, ELoadState state);
+    void DeliverAssets();
+    void ReleaseIdleArchives();
+    static platform::Routine LoadAssetTask(platform::Ref<NeritResourceManager> self, std::string assetName,
+                                           std::string lockName, bool dependenciesLoad);
+    static platform::Routine OpenArchiveTask(platform::Ref<NeritResourceManager> self, std::string archiveName,
+                                             std::string assetName, std::string lockName, bool dependenciesLoad);
 
     static inline EState m_State = EState::Normal;
     static inline NeritResourceManager* m_Instance = nullptr;

@@ -1,0 +1,352 @@
+// The asset request queue over archives in the store and on the HTTPS file
+// server on loopback: one open per archive, callbacks only from the frame's
+// Update in request order, and the release of archives by lock name.
+#include "pack/LZ4ChunkStreamWriter.h"
+#include "platform/PngBytes.h"
+#include "platform/assets/ObjectTemplate.h"
+#include "platform/assets/TextAsset.h"
+#include "platform/render/Texture2D.h"
+#include "publish/AssetArchiveWriter.h"
+#include "resource/NeritResourceManager.h"
+#include "resource/SilentServer.h"
+#include "resource/UpdateServerFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace quarnel {
+namespace {
+
+namespace fs = std::filesystem;
+using R = NeritResourceManager;
+using ELoadState = AssetRequestInfo::ELoadState;
+using platform::LogLevel;
+
+const std::uint8_t kRedOverBlue[] = {255, 0, 0, 255, 0, 0, 255, 255};
+
+struct Delivery {
+    std::string name;
+    platform::Ref<platform::Object> asset;
+    int tag = 0;
+    std::uint64_t frame = 0;
+};
+
+class AssetRequestQueueTest : public testing::UpdateServerFixture {
+protected:
+    std::vector<Delivery> deliveries;
+    std::unique_ptr<testing::SilentServer> silent;
+
+    void SetUp() override {
+        UpdateServerFixture::SetUp();
+        R& manager = R::instance();
+        manager.bundleContainer.emplace();
+        // "ui" needs "common"; "sound" stands alone.
+        Publish("common", {{"fonts/title.txt", testing::BytesOf("font data")}}, {});
+        Publish("ui",
+                {{"ui/logo.png", platform::testing::PngBytes(1, 2, 4, kRedOverBlue)},
+                 {"prefabs/hero.prefab.json", testing::BytesOf(R"({"name": "hero"})")},
+                 {"tables/items.txt", testing::BytesOf("1,sword")}},
+                {"common"});
+        PublishSound();
+        manager.assets = {{"title", List("common")}, {"logo", List("ui")},     {"hero.prefab", List("ui")},
+                          {"items", List("ui")},     {"gone", List("ui")},     {"click", List("sound")},
+                          {"tap", List("sound")}};
+        log.Clear();
+    }
+
+    // The archive in the store as the publisher writes it, and its list entry.
+    void Publish(const std::string& name, const std::vector<std::pair<std::string, pack::Bytes>>& files,
+                 std::vector<std::string> dependencies) {
+        std::vector<publish::SourceFile> sources;
+        std::vector<std::string> paths;
+        for (const auto& [path, bytes] : files) {
+            const fs::path file = dir / "source" / name / path;
+            testing::WriteBytes(file, bytes);
+            sources.push_back({path, file});
+            paths.push_back(path);
+        }
+        testing::WriteBytes(data / (name + ".bndl"), publish::AssetArchiveWriter::Write(sources));
+        R::instance().bundleContainer->bundles[name] = BundleInfo(name, "archives/" + name, 0, 0, false, paths, dependencies);
+    }
+
+    void PublishSound() {
+        Publish("sound", {{"click.txt", testing::BytesOf("click")}, {"tap.txt", testing::BytesOf("tap")}}, {});
+    }
+
+    const BundleInfo& List(const std::string& name) const { return R::instance().bundleContainer->bundles.at(name); }
+
+    // Moves the store's copy of an archive to the file server, packed as it serves archives.
+    void MoveToServer(const std::string& name) {
+        const fs::path stored = data / (name + ".bndl");
+        testing::WriteBytes(root / "q/rv1/Android/Resources" / (name + ".bndl"),
+                            pack::LZ4ChunkStreamWriter::Encode(testing::ReadBytes(stored)));
+        fs::remove(stored);
+    }
+
+    // Archive "slow" (asset "stall") is on neither the store nor a server that
+    // answers: its request stays pending until the transfer times out.
+    void StallServedArchives() {
+        silent = std::make_unique<testing::SilentServer>();
+        Configure(silent->baseAddress() + "q/", 1.5);
+        R::instance().bundleContainer->bundles["slow"] = BundleInfo("slow", "archives/slow", 0, 0, false, {{"stall.txt"}}, {});
+        R::instance().assets["stall"] = List("slow");
+    }
+
+    NeritResourceLoadCallback Record(int tag) {
+        return [this, tag](const std::string& name, platform::Object* asset, const std::any& args) {
+            EXPECT_EQ(std::any_cast<int>(args), tag * 10) << "the request's arguments come back unchanged";
+            deliveries.push_back({name, asset, tag, engine->frameCount()});
+        };
+    }
+
+    void Request(const std::string& name, const std::string& lock, int tag) { R::Load(name, lock, Record(tag), tag * 10); }
+
+    bool Idle() const { return R::instance().assetRequests.empty(); }
+
+    std::size_t Opens(const std::string& archive) const {
+        std::size_t opens = 0;
+        for (const auto& line : log.Lines()) {
+            if (line.text.find("\" From ") != std::string::npos && line.text.find(archive + ".bndl") != std::string::npos) ++opens;
+        }
+        return opens;
+    }
+
+    std::size_t ServerRequests(const std::string& file) const {
+        std::size_t count = 0;
+        for (const auto& request : server->requests()) count += request.path.ends_with("/" + file) ? 1 : 0;
+        return count;
+    }
+
+    platform::Object* Delivered(const std::string& name) const {
+        auto found = std::find_if(deliveries.begin(), deliveries.end(), [&](const Delivery& d) { return d.name == name; });
+        return found == deliveries.end() ? nullptr : found->asset.get();
+    }
+
+    std::vector<int> Tags() const {
+        std::vector<int> tags;
+        for (const Delivery& d : deliveries) tags.push_back(d.tag);
+        return tags;
+    }
+};
+
+TEST_F(AssetRequestQueueTest, TwoRequestsInOneFrameOpenTheArchiveOnceAndAreServedTogetherInOrder) {
+    Request("logo", "", 1);
+    Request("logo", "", 2);
+    EXPECT_TRUE(deliveries.empty()) << "never from inside Load";
+    ASSERT_EQ(R::instance().assetRequests.size(), 1u);
+    EXPECT_EQ(R::instance().assetRequests.at("logo").handlers.size(), 2u);
+
+    ASSERT_TRUE(RunUntil([&] { return deliveries.size() == 2; }));
+    EXPECT_EQ(Tags(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(deliveries[0].frame, deliveries[1].frame);
+    auto* logo = dynamic_cast<platform::Texture2D*>(deliveries[0].asset.get());
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->name(), "logo");
+    EXPECT_EQ(logo->GetPixel(0, 1), (platform::Color{1, 0, 0, 1}));
+    EXPECT_EQ(deliveries[1].asset.get(), logo);
+    EXPECT_EQ(Opens("ui"), 1u);
+    EXPECT_EQ(Opens("common"), 1u) << "the dependency is opened first, once";
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "Load \"logo\" From file://"));
+}
+
+TEST_F(AssetRequestQueueTest, EachKindOfAssetArrivesThroughItsCallback) {
+    Request("hero.prefab", "", 1);
+    Request("items", "", 2);
+    ASSERT_TRUE(RunUntil([&] { return deliveries.size() == 2; }));
+    EXPECT_NE(dynamic_cast<platform::ObjectTemplate*>(Delivered("hero.prefab")), nullptr);
+    auto* items = dynamic_cast<platform::TextAsset*>(Delivered("items"));
+    ASSERT_NE(items, nullptr);
+    EXPECT_EQ(items->text(), "1,sword");
+}
+
+TEST_F(AssetRequestQueueTest, AnAssetOfAnOpenArchiveStillArrivesOnlyInALaterFrame) {
+    Request("logo", "keep", 1);
+    ASSERT_TRUE(RunUntil([&] { return deliveries.size() == 1; }));
+    Request("items", "keep", 2);
+    EXPECT_EQ(deliveries.size(), 1u);
+    const std::uint64_t asked = engine->frameCount();
+    ASSERT_TRUE(RunUntil([&] { return deliveries.size() == 2; }));
+    EXPECT_GT(deliveries[1].frame, asked);
+    EXPECT_EQ(Opens("ui"), 1u);
+}
+
+TEST_F(AssetRequestQueueTest, ARequestWithoutANameIsIgnoredSilently) {
+    R::Load("", "lock", Record(1), 10);
+    R::Load("", "", AssetRequestHandler{AssetRequestHandler::EKind::ScriptFunction, Record(2), 20});
+    EXPECT_TRUE(R::instance().assetRequests.empty());
+    for (int i = 0; i < 5; ++i) engine->Step(0.016f);
+    EXPECT_TRUE(deliveries.empty());
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(AssetRequestQueueTest, UnloadWhileBusyWaitsForTheIdleQueueThenForgetsTheName) {
+    R& manager = R::instance();
+    StallServedArchives();
+    Request("logo", "x", 1);
+    Request("stall", "y", 2);
+    ASSERT_TRUE(RunUntil([&] { return deliveries.size() == 1; }));
+    R::Unload("x");
+    R::Unload("x");
+    EXPECT_EQ(manager.unloadRequests, (std::set<std::string>{"x"}));
+    for (int i = 0; i < 3; ++i) engine->Step(0.016f);
+    ASSERT_FALSE(Idle());
+    EXPECT_TRUE(manager.bundleRequests.contains("ui")) << "nothing is released while a request is pending";
+    EXPECT_TRUE(manager.unloadRequests.contains("x"));
+
+    ASSERT_TRUE(RunUntil([&] { return Idle(); }));
+    EXPECT_FALSE(manager.bundleRequests.contains("ui"));
+    EXPECT_FALSE(manager.bundleRequests.contains("common"));
+    EXPECT_TRUE(manager.bundleRequests.contains("slow")) << "another lock keeps its entry";
+    EXPECT_TRUE(manager.unloadRequests.empty());
+    EXPECT_TRUE(deliveries[0].asset) << "an asset handed out outlives its archive";
+
+    // "x" is forgotten: the archive opened again with it stays open.
+    Request("items", "x", 3);
+    ASSERT_TRUE(RunUntil([&] { return deliveries.size() == 2; }));
+    for (int i = 0; i < 3; ++i) engine->Step(0.016f);
+    EXPECT_TRUE(manager.bundleRequests.contains("ui"));
+    EXPECT_EQ(Opens("ui"), 2u);
+}
+
+TEST_F(AssetRequestQueueTest, UnloadWithNoArchiveOpenStaysQueuedForTheArchiveOpenedLater) {
+    R& manager = R::instance();
+    R::Unload("x");
+    for (int i = 0; i < 3; ++i) engine->Step(0.016f);
+    EXPECT_TRUE(manager.unloadRequests.contains("x"));
+
+    Request("click", "x", 1);
+    ASSERT_TRUE(RunUntil([&] { return deliveries.size() == 1; }));
+    EXPECT_FALSE(manager.bundleRequests.contains("sound")) << "released in the frame its request completed";
+    EXPECT_TRUE(manager.unloadRequests.empty());
+}
+
+TEST_F(AssetRequestQueueTest, AnArchiveWithoutALockIsReleasedAtTheFirstIdleFrame) {
+    R& manager = R::instance();
+    StallServedArchives();
+    Request("click", "", 1);
+    Request("stall", "", 2);
+    ASSERT_TRUE(RunUntil([&] { return deliveries.size() == 1; }));
+    for (int i = 0; i < 3; ++i) engine->Step(0.016f);
+    EXPECT_TRUE(manager.bundleRequests.contains("sound")) << "kept while another request is pending";
+    ASSERT_TRUE(RunUntil([&] { return Idle(); }));
+    EXPECT_TRUE(manager.bundleRequests.empty()) << "released in the first frame with nothing pending";
+}
+
+TEST_F(AssetRequestQueueTest, AServedArchiveIsDownloadedAndUnpacked) {
+    MoveToServer("sound");
+    Request("click", "", 1);
+    ASSERT_TRUE(RunUntil([&] { return Idle(); }));
+    ASSERT_EQ(deliveries.size(), 1u);
+    auto* click = dynamic_cast<platform::TextAsset*>(deliveries[0].asset.get());
+    ASSERT_NE(click, nullptr);
+    EXPECT_EQ(click->text(), "click");
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "Load \"click\" From " + ServerPath() + "rv1/Android/Resources/sound.bndl?"));
+}
+
+TEST_F(AssetRequestQueueTest, AFailedArchiveCompletesItsWaitersUntilItsLockIsReleased) {
+    fs::remove(data / "sound.bndl");  // on neither the store nor the server
+    Request("click", "L", 1);
+    ASSERT_TRUE(RunUntil([&] { return Idle(); }));
+    EXPECT_TRUE(deliveries.empty());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Load \"click\" Fail !! AssetArchiveRequest Error : HTTP 404"));
+    EXPECT_FALSE(log.Contains("Asset Not Found In Bundle.")) << "completed, not looked for elsewhere";
+
+    Request("tap", "L", 2);
+    ASSERT_TRUE(RunUntil([&] { return Idle(); }));
+    EXPECT_TRUE(deliveries.empty());
+    EXPECT_EQ(ServerRequests("sound.bndl"), 1u) << "the failed entry stands until its lock is released";
+
+    R::Unload("L");
+    engine->Step(0.016f);
+    EXPECT_FALSE(R::instance().bundleRequests.contains("sound"));
+    PublishSound();
+    MoveToServer("sound");
+    Request("tap", "L", 3);
+    ASSERT_TRUE(RunUntil([&] { return Idle(); }));
+    EXPECT_EQ(Tags(), std::vector<int>{3});
+    EXPECT_EQ(ServerRequests("sound.bndl"), 2u);
+}
+
+TEST_F(AssetRequestQueueTest, ACorruptStoredArchiveIsReportedLikeAFailedDownload) {
+    testing::WriteBytes(data / "sound.bndl", testing::BytesOf("PK\x03\x04 but nothing more"));
+    Request("click", "", 1);
+    ASSERT_TRUE(RunUntil([&] { return Idle(); }));
+    EXPECT_TRUE(deliveries.empty());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Load \"click\" Fail !! AssetArchiveRequest Error : "));
+}
+
+TEST_F(AssetRequestQueueTest, AThrowingCallbackLeavesTheOthers) {
+    R::Load("logo", "", [](const std::string&, platform::Object*, const std::any&) { throw std::runtime_error("boom"); },
+            0);
+    Request("logo", "", 2);
+    R::Load("logo", "", AssetRequestHandler{AssetRequestHandler::EKind::Other, Record(3), 30});
+    R::Load("logo", "", AssetRequestHandler{AssetRequestHandler::EKind::LoadCallback, nullptr, 40});
+    Request("logo", "", 4);
+    ASSERT_TRUE(RunUntil([&] { return Idle(); }));
+    EXPECT_EQ(Tags(), (std::vector<int>{2, 4})) << "a handler of another kind is skipped";
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Load \"logo\" Fail !! Callback Exception : boom"));
+}
+
+TEST_F(AssetRequestQueueTest, ACallbackThatAsksForItsAssetAgainIsServedAgain) {
+    bool again = true;
+    R::Load("click", "",
+            [&](const std::string& name, platform::Object*, const std::any&) {
+                if (std::exchange(again, false)) Request(name, "", 2);
+            },
+            0);
+    ASSERT_TRUE(RunUntil([&] { return deliveries.size() == 1; }));
+    EXPECT_EQ(Tags(), std::vector<int>{2});
+}
+
+TEST_F(AssetRequestQueueTest, ADependencyAlreadyOpenIsNotOpenedAgain) {
+    R& manager = R::instance();
+    Request("title", "L", 1);
+    ASSERT_TRUE(RunUntil([&] { return Idle(); }));
+    ASSERT_TRUE(manager.bundleRequests.contains("common"));
+    EXPECT_EQ(Opens("common"), 1u);
+    Request("logo", "L", 2);
+    ASSERT_TRUE(RunUntil([&] { return Idle(); }));
+    EXPECT_EQ(Tags(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(Opens("common"), 1u);
+    EXPECT_EQ(Opens("ui"), 1u);
+}
+
+TEST_F(AssetRequestQueueTest, AFailingDependencyDoesNotStopItsDependant) {
+    fs::remove(data / "common.bndl");
+    Request("logo", "", 1);
+    ASSERT_TRUE(RunUntil([&] { return Idle(); }));
+    EXPECT_EQ(Tags(), std::vector<int>{1});
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Load \"common\" Fail !! AssetArchiveRequest Error : "));
+}
+
+TEST_F(AssetRequestQueueTest, AnUnlistedOrMissingAssetComesFromTheBuiltInResourcesOrIsReported) {
+    testing::WriteBytes(dir / "readonly/Resources/splash.png", platform::testing::PngBytes(1, 2, 4, kRedOverBlue));
+    testing::WriteBytes(dir / "readonly/Resources/gone.txt", testing::BytesOf("shipped"));
+    Request("splash", "", 1);
+    Request("ghost", "", 2);
+    Request("gone", "", 3);  // listed for "ui", which lacks it
+    ASSERT_TRUE(RunUntil([&] { return Idle(); }));
+    std::vector<int> tags = Tags();
+    std::sort(tags.begin(), tags.end());
+    EXPECT_EQ(tags, (std::vector<int>{1, 3}));
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "ResourcesLoad name : splash"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Load \"ghost\" Fail !! Asset Not Found In Bundle."));
+    EXPECT_FALSE(log.Contains("Load \"ghost\" From")) << "no archive lists it";
+    auto* gone = dynamic_cast<platform::TextAsset*>(Delivered("gone"));
+    ASSERT_NE(gone, nullptr);
+    EXPECT_EQ(gone->text(), "shipped");
+}
+
+TEST_F(AssetRequestQueueTest, HandlersCallBackCallsNothingWithoutAnAsset) {
+    std::vector<AssetRequestHandler> handlers{{AssetRequestHandler::EKind::LoadCallback, Record(1), 10}};
+    R::HandlersCallBack("logo", nullptr, handlers);
+    EXPECT_TRUE(deliveries.empty());
+    platform::TextAsset asset("logo", {});
+    R::HandlersCallBack("logo", &asset, handlers);
+    EXPECT_EQ(Tags(), std::vector<int>{1});
+}
+
+}  // namespace
+}  // namespace quarnel
