@@ -1,5 +1,7 @@
 #include "binder/ClassBuilder.h"
 #include "binding/Surface.h"
+#include "platform/assets/ObjectTemplate.h"
+#include "platform/assets/TextAsset.h"
 #include "platform/engine/Engine.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
@@ -8,13 +10,36 @@
 namespace quarnel::binding {
 
 using platform::Component;
+using platform::ObjectTemplate;
+using platform::TextAsset;
 using platform::GameObject;
 using platform::RectTransform;
 using platform::Transform;
 using platform::Vector2;
 using platform::Vector3;
 
+namespace {
+
+void RegisterAssets(Binder& binder) {
+    Define<TextAsset>(binder, ClassKind::Class, "", "TextAsset")
+        .ReadOnly("name", [](TextAsset& t) { return t.name(); })
+        .ReadOnly("text", [](TextAsset& t) { return t.text(); })
+        .ReadOnly("bytes", [](TextAsset& t) { return Bytes(t.bytes()); });
+
+    // A prefab: scripts make scene objects from it.
+    Define<ObjectTemplate>(binder, ClassKind::Class, "", "ObjectTemplate")
+        .ReadOnly("name", [](ObjectTemplate& t) { return t.name(); })
+        .Method("Instantiate", [](ObjectTemplate& t, GameObject* parent) -> GameObject* {
+            platform::Engine* engine = platform::Engine::Current();
+            if (!engine) throw platform::StateError("prefabs are instantiated in a running engine");
+            return &t.Instantiate(engine->scene(), parent);
+        });
+}
+
+}  // namespace
+
 void RegisterPlatformSurface(Binder& binder) {
+    RegisterAssets(binder);
     Define<GameObject>(binder, ClassKind::Class, "", "GameObject")
         .Property("name", [](GameObject& g) { return g.name(); }, [](GameObject& g, std::string n) { g.setName(std::move(n)); })
         .ReadOnly("activeSelf", [](GameObject& g) { return g.activeSelf(); })

@@ -1,5 +1,6 @@
 #include "binder/ClassBuilder.h"
 #include "binding/Surface.h"
+#include "platform/core/Object.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/Text.h"
@@ -34,8 +35,31 @@ void RegisterState(Binder& binder) {
                 {"DepressError", 9}, {"SaveDataError", 10}});
 }
 
+// A script callback of an asset request: called with (name, asset, args),
+// `args` being the script's own value handed back unchanged. A nil function
+// gives a handler that is never called.
+AssetRequestHandler ScriptAssetHandler(LuaFunctionRef function, ScriptValue args) {
+    AssetRequestHandler handler{AssetRequestHandler::EKind::ScriptFunction, nullptr, std::move(args)};
+    if (!function) return handler;
+    handler.handler = [function](const std::string& assetName, platform::Object* asset, const std::any& given) {
+        const auto* value = std::any_cast<ScriptValue>(&given);
+        function.Call(assetName, asset, value ? *value : ScriptValue{});
+    };
+    return handler;
+}
+
+void AddAssetRequests(ClassBuilder<R>& manager) {
+    manager
+        .Function("Load", [](std::optional<std::string> assetName, std::optional<std::string> lockName,
+                             LuaFunctionRef callback, ScriptValue args) {
+            R::Load(assetName.value_or(""), lockName.value_or(""), ScriptAssetHandler(std::move(callback), std::move(args)));
+        })
+        .Function("Unload", [](std::optional<std::string> lockName) { R::Unload(lockName.value_or("")); })
+        .Function("ResourcesLoad", &R::ResourcesLoad);
+}
+
 void RegisterManager(Binder& binder) {
-    Define<R>(binder, ClassKind::ComponentClass, "", "NeritResourceManager")
+    ClassBuilder<R> manager = Define<R>(binder, ClassKind::ComponentClass, "", "NeritResourceManager")
         .BaseName("Component")
         .StaticReadOnly("instance", []() -> R* { return R::hasInstance() ? &R::instance() : nullptr; })
         .StaticProperty("state", &R::state, &R::setState)
@@ -101,6 +125,8 @@ void RegisterManager(Binder& binder) {
         .StaticReadOnly("decompressedCount", &RMSWebLoad::decompressedCount)
         .StaticReadOnly("totalDecompressCount", &RMSWebLoad::totalDecompressCount)
         .StaticReadOnly("downloadDone", &R::downloadDone);
+    AddAssetRequests(manager);
+    DefineCallbackType(binder, "", "NeritResourceLoadCallback");
 }
 
 }  // namespace

@@ -71,6 +71,10 @@ TEST(ToolApiTest, ClassesCarryTheirKindBaseAndMembers) {
          {"IsApplePlatform", "IsAndroidPlatform", "IsStandalone", "IsMacOS", "IsEditor"}},
         {"NeritHttp", "class", "", true, {"Get", "Post"}, {}},
         {"System.Action_NotiData", "callback type", "", false, {}, {}},
+        {"NeritResourceManager", "component class", "Component", false, {"Load", "Unload", "ResourcesLoad"}, {}},
+        {"NeritResourceLoadCallback", "callback type", "", false, {}, {}},
+        {"TextAsset", "class", "", false, {}, {"name", "text", "bytes"}},
+        {"ObjectTemplate", "class", "", false, {"Instantiate"}, {"name"}},
         {"ERolePart", "enumeration", "", false, {}, {}},
     };
     for (const Case& c : cases) {
