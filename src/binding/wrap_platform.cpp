@@ -2,6 +2,7 @@
 #include "binding/Surface.h"
 #include "platform/assets/ObjectTemplate.h"
 #include "platform/assets/TextAsset.h"
+#include "platform/ui/Sprite.h"
 #include "platform/engine/Engine.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
@@ -25,6 +26,11 @@ void RegisterAssets(Binder& binder) {
         .ReadOnly("name", [](TextAsset& t) { return t.name(); })
         .ReadOnly("text", [](TextAsset& t) { return t.text(); })
         .ReadOnly("bytes", [](TextAsset& t) { return Bytes(t.bytes()); });
+
+    Define<platform::Sprite>(binder, ClassKind::Class, "", "Sprite")
+        .ReadOnly("name", [](platform::Sprite& s) { return s.name(); })
+        .ReadOnly("texture", [](platform::Sprite& s) { return s.texture().get(); })
+        .ReadOnly("rect", [](platform::Sprite& s) { return s.rect(); });
 
     // A prefab: scripts make scene objects from it.
     Define<ObjectTemplate>(binder, ClassKind::Class, "", "ObjectTemplate")

@@ -1,6 +1,9 @@
 #include "binder/ClassBuilder.h"
 #include "binding/Surface.h"
+#include "pack/BinaryReader.h"
 #include "platform/core/Object.h"
+#include "platform/render/Texture2D.h"
+#include "platform/ui/Sprite.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/Text.h"
@@ -48,14 +51,63 @@ AssetRequestHandler ScriptAssetHandler(LuaFunctionRef function, ScriptValue args
     return handler;
 }
 
+// A script function that reads a data asset or file through a byte reader.
+R::ByteReaderCallback ScriptByteReader(LuaFunctionRef function) {
+    if (!function) return {};
+    return [function](const std::shared_ptr<pack::BinaryReader>& reader) { function.Call(reader); };
+}
+
+using OptionalName = std::optional<std::string>;
+
 void AddAssetRequests(ClassBuilder<R>& manager) {
     manager
-        .Function("Load", [](std::optional<std::string> assetName, std::optional<std::string> lockName,
-                             LuaFunctionRef callback, ScriptValue args) {
+        .Function("Load", [](OptionalName assetName, OptionalName lockName, LuaFunctionRef callback, ScriptValue args) {
             R::Load(assetName.value_or(""), lockName.value_or(""), ScriptAssetHandler(std::move(callback), std::move(args)));
         })
-        .Function("Unload", [](std::optional<std::string> lockName) { R::Unload(lockName.value_or("")); })
-        .Function("ResourcesLoad", &R::ResourcesLoad);
+        .Function("Unload", [](OptionalName lockName) { R::Unload(lockName.value_or("")); })
+        .Function("ResourcesLoad", &R::ResourcesLoad)
+        .Function("ResourcesLoadSprite", &R::ResourcesLoadSprite)
+        .Function("ResourcesLoadTexture2D", &R::ResourcesLoadTexture2D)
+        .Function("LoadLocalAsset",
+                  [](OptionalName assetName, OptionalName lockName, LuaFunctionRef callback, ScriptValue args) {
+                      R::LoadLocalAsset(assetName.value_or(""), lockName.value_or(""),
+                                        ScriptAssetHandler(std::move(callback), std::move(args)));
+                  })
+        .Method("LoadLocalResource",
+                [](R& m, std::string assetName, OptionalName lockName, LuaFunctionRef callback, ScriptValue args) {
+                    m.LoadLocalResource(assetName, lockName.value_or(""),
+                                        ScriptAssetHandler(std::move(callback), std::move(args)));
+                })
+        .Function("LoadLocalData", [](OptionalName assetName, OptionalName lockName, LuaFunctionRef callback) {
+            R::LoadLocalData(assetName.value_or(""), lockName.value_or(""), ScriptByteReader(std::move(callback)));
+        })
+        .Function("LoadData", [](OptionalName assetName, OptionalName lockName, LuaFunctionRef callback) {
+            R::LoadData(assetName.value_or(""), lockName.value_or(""), ScriptByteReader(std::move(callback)));
+        })
+        .Function("LoadResourcePackedData", [](std::string assetName, LuaFunctionRef callback) {
+            R::LoadResourcePackedData(assetName, ScriptByteReader(std::move(callback)));
+        });
+}
+
+// The byte reader of data callbacks. 64-bit values come as decimal text:
+// script numbers cannot hold them exactly.
+void RegisterByteReader(Binder& binder) {
+    using pack::BinaryReader;
+    Define<BinaryReader>(binder, ClassKind::Class, "", "BinaryReader")
+        .Method("ReadBoolean", &BinaryReader::ReadBoolean)
+        .Method("ReadByte", &BinaryReader::ReadByte)
+        .Method("ReadSByte", &BinaryReader::ReadSByte)
+        .Method("ReadInt16", &BinaryReader::ReadInt16)
+        .Method("ReadUInt16", &BinaryReader::ReadUInt16)
+        .Method("ReadInt32", &BinaryReader::ReadInt32)
+        .Method("ReadUInt32", &BinaryReader::ReadUInt32)
+        .Method("ReadInt64", [](BinaryReader& r) { return std::to_string(r.ReadInt64()); })
+        .Method("ReadUInt64", [](BinaryReader& r) { return std::to_string(r.ReadUInt64()); })
+        .Method("ReadSingle", &BinaryReader::ReadSingle)
+        .Method("ReadDouble", &BinaryReader::ReadDouble)
+        .Method("ReadBytes", [](BinaryReader& r, double count) { return Bytes(r.ReadBytes(static_cast<std::int64_t>(count))); })
+        .Method("Close", &BinaryReader::Close)
+        .ReadOnly("remaining", [](BinaryReader& r) { return static_cast<double>(r.remaining()); });
 }
 
 void RegisterManager(Binder& binder) {
@@ -134,6 +186,7 @@ void RegisterManager(Binder& binder) {
 void RegisterResourceSurface(Binder& binder) {
     RegisterState(binder);
     RegisterManager(binder);
+    RegisterByteReader(binder);
 }
 
 }  // namespace quarnel::binding

@@ -208,8 +208,14 @@ platform::Routine NeritResourceManager::OpenArchiveTask(platform::Ref<NeritResou
                              " Error : " + request->error());
         co_return;
     }
-    std::shared_ptr<platform::AssetArchive> archive = request->archive();
-    opened->second.archive = archive;
+    // A synchronous local load may have opened it meanwhile: that one stays,
+    // with the assets it already handed out.
+    if (opened->second.archive) {
+        request->archive()->Unload(true);
+    } else {
+        opened->second.archive = request->archive();
+    }
+    std::shared_ptr<platform::AssetArchive> archive = opened->second.archive;
     request.reset();
     if (dependenciesLoad) co_yield archive->LoadAllAssetsAsync();
 }

@@ -10,8 +10,8 @@ class Object;
 }
 
 // The asset callback of every asset request: the asset's name, the asset
-// (nullptr never reaches a callback) and the arguments given with the
-// request, passed back unchanged.
+// (nullptr only from a local load of an asset its archive lacks) and the
+// arguments given with the request, passed back unchanged.
 using NeritResourceLoadCallback =
     std::function<void(const std::string& assetName, platform::Object* asset, const std::any& args)>;
 

@@ -19,9 +19,15 @@
 #include <string>
 #include <vector>
 
+namespace quarnel::pack {
+class BinaryReader;
+}
+
 namespace quarnel::platform {
 class GameObject;
 class Object;
+class Sprite;
+class Texture2D;
 class Image;
 class RawImage;
 class Text;
@@ -201,6 +207,32 @@ public:
     // the archive and loads all of it.
     platform::Routine DoLoadAsset(std::string assetName, std::string lockName, bool dependenciesLoad);
     void Update() override;
+
+    // Shortcuts over the queue and the store. Each does nothing for an empty
+    // asset name.
+    using ByteReaderCallback = std::function<void(const std::shared_ptr<pack::BinaryReader>& reader)>;
+    // Built-in resources of one kind, or nullptr; not logged.
+    static platform::Sprite* ResourcesLoadSprite(const std::string& path);
+    static platform::Texture2D* ResourcesLoadTexture2D(const std::string& path);
+    static void LoadLocalAsset(const std::string& assetName, const std::string& lockName,
+                               NeritResourceLoadCallback callback, std::any args);
+    static void LoadLocalAsset(const std::string& assetName, const std::string& lockName, AssetRequestHandler handler);
+    // Loads from the archive in the store now, opening it (and its
+    // dependencies) if needed, and calls the handler before returning, with
+    // nullptr when the archive lacks the asset. Throws IoError or FormatError
+    // when the stored archive cannot be opened.
+    void LoadLocalResource(const std::string& assetName, const std::string& lockName,
+                           const AssetRequestHandler& handler);
+    // The asset's bytes to `callback` as a byte reader: now, or through the queue.
+    static void LoadLocalData(const std::string& assetName, const std::string& lockName, ByteReaderCallback callback);
+    static void LoadData(const std::string& assetName, const std::string& lockName, ByteReaderCallback callback);
+    // The adapter both use: `args` holds the ByteReaderCallback. Throws
+    // FormatError when the asset is not a text asset.
+    static void LoadDataCallback(const std::string& assetName, platform::Object* asset, const std::any& args);
+    // A raw file of the data packs in the store to `callback` as a byte
+    // reader. Throws IoError when the file cannot be read, ArgumentError for a
+    // name that would leave the store.
+    static void LoadResourcePackedData(const std::string& assetName, ByteReaderCallback callback);
 
     void Awake() override;
     void OnDestroy() override;

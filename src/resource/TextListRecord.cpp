@@ -1,6 +1,7 @@
 #include "resource/TextListRecord.h"
 
 #include "platform/core/PrintableText.h"
+#include "platform/core/RelativePath.h"
 
 #include <charconv>
 
@@ -34,17 +35,7 @@ std::string_view TextListRecord::Strip(std::string_view text) {
     return text.substr(first, text.find_last_not_of(kWhiteSpace) - first + 1);
 }
 
-bool TextListRecord::IsSafeRelativePath(std::string_view path) {
-    if (path.empty() || path.front() == '/' || path.front() == '\\') return false;
-    if (path.size() >= 2 && path[1] == ':') return false;  // drive letter
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        const std::size_t end = std::min(path.find_first_of("/\\", start), path.size());
-        if (path.substr(start, end - start) == "..") return false;
-        start = end + 1;
-    }
-    return true;
-}
+bool TextListRecord::IsSafeRelativePath(std::string_view path) { return platform::IsSafeRelativePath(path); }
 
 std::optional<TextListRecord> TextListRecord::Parse(std::string_view line) {
     if (line.empty()) return std::nullopt;

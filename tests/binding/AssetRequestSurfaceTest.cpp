@@ -91,5 +91,27 @@ TEST_F(AssetRequestSurfaceTest, UnloadAndBuiltInResourcesAreReachable) {
     EXPECT_EQ(Eval("type(NeritResourceLoadCallback)"), "table");
 }
 
+TEST_F(AssetRequestSurfaceTest, LocalLoadsAndDataReadersReachScripts) {
+    std::ofstream(data / "numbers.dat", std::ios::binary) << std::string("\x07\x00\x00\x00\xFE\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 12);
+    Run(R"(
+        got = nil
+        NeritResourceManager.LoadLocalAsset("items", "", function(name, asset, args) got = asset.text .. args.suffix end,
+                                            {suffix = "!"})
+        rows = nil
+        NeritResourceManager.LoadLocalData("items", nil, function(reader) rows = reader:ReadBytes(reader.remaining) end)
+        numbers = {}
+        NeritResourceManager.LoadResourcePackedData("numbers.dat", function(reader)
+            numbers = {reader:ReadInt32(), reader:ReadInt64()}
+        end)
+    )");
+    EXPECT_EQ(Eval("got"), "1,sword!") << "a local load calls back before it returns";
+    EXPECT_EQ(Eval("rows"), "1,sword");
+    EXPECT_EQ(Eval("numbers[1]"), "7");
+    EXPECT_EQ(Eval("numbers[2]"), "-2");
+    EXPECT_NE(Eval("select(2, pcall(NeritResourceManager.LoadResourcePackedData, '../x', function() end))")
+                  .find("does not name a file in the store"),
+              std::string::npos);
+}
+
 }  // namespace
 }  // namespace quarnel::test

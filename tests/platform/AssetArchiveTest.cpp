@@ -291,6 +291,13 @@ TEST_F(AssetArchiveTest, BuiltInResourcesAreFoundByPathWithoutExtension) {
     for (const char* absent : {"ui/missing", "ui/logo.png", "../secret", "ui/../../secret", "", "ui"}) {
         EXPECT_EQ(Resources::Load(absent), nullptr) << absent;
     }
+
+    Sprite* sprite = Resources::LoadSprite("ui/logo");
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->texture().get(), logo);
+    EXPECT_EQ(sprite->rect().height, 2);
+    EXPECT_EQ(Resources::LoadSprite("ui/logo"), sprite);
+    EXPECT_EQ(Resources::LoadSprite("notes"), nullptr) << "only pictures make sprites";
 }
 
 // The same archive served over HTTPS on loopback.

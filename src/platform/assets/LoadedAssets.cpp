@@ -14,15 +14,13 @@ void LoadedAssets::Keep(std::shared_ptr<Object> asset) {
     if (asset) kept_.push_back(std::move(asset));
 }
 
-Object* LoadedAssets::Resource(const std::string& path) const {
-    auto found = resources_.find(path);
-    return found == resources_.end() ? nullptr : found->second.get();
+std::shared_ptr<Object> LoadedAssets::Resource(const std::string& key) const {
+    auto found = resources_.find(key);
+    return found == resources_.end() ? nullptr : found->second;
 }
 
-Object* LoadedAssets::KeepResource(const std::string& path, std::shared_ptr<Object> asset) {
-    Object* kept = asset.get();
-    resources_[path] = std::move(asset);
-    return kept;
+void LoadedAssets::KeepResource(const std::string& key, std::shared_ptr<Object> asset) {
+    resources_[key] = std::move(asset);
 }
 
 }  // namespace quarnel::platform

@@ -23,9 +23,9 @@ public:
     void Keep(std::shared_ptr<Object> asset);
     std::size_t keptCount() const { return kept_.size(); }
 
-    // A built-in resource already loaded from `path`, or nullptr.
-    Object* Resource(const std::string& path) const;
-    Object* KeepResource(const std::string& path, std::shared_ptr<Object> asset);
+    // A built-in resource already loaded under `key`, or nullptr.
+    std::shared_ptr<Object> Resource(const std::string& key) const;
+    void KeepResource(const std::string& key, std::shared_ptr<Object> asset);
 
 private:
     std::vector<std::shared_ptr<Object>> kept_;

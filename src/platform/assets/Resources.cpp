@@ -6,7 +6,9 @@
 #include "platform/core/Error.h"
 #include "platform/core/ErrorText.h"
 #include "platform/core/Log.h"
+#include "platform/core/RelativePath.h"
 #include "platform/engine/Application.h"
+#include "platform/render/Texture2D.h"
 
 #include <algorithm>
 #include <fstream>
@@ -18,11 +20,6 @@ namespace quarnel::platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool StaysInside(const fs::path& relative) {
-    if (relative.empty() || relative.is_absolute() || relative.has_root_name()) return false;
-    return std::none_of(relative.begin(), relative.end(), [](const fs::path& part) { return part == ".."; });
-}
 
 // The first file (in name order) of `folder` that answers to `name`.
 std::optional<fs::path> FileAnswering(const fs::path& folder, const std::string& name) {
@@ -49,19 +46,36 @@ std::vector<std::uint8_t> ReadBytes(const fs::path& file) {
 
 fs::path Resources::Folder() { return Application::readonlyPath() / kFolder; }
 
-Object* Resources::Load(const std::string& path) {
+Object* Resources::Load(const std::string& path) { return LoadShared(path).get(); }
+
+std::shared_ptr<Object> Resources::LoadShared(const std::string& path) {
     LoadedAssets& loaded = LoadedAssets::Current();
-    if (Object* known = loaded.Resource(path)) return known;
+    const std::string key = "asset:" + path;
+    if (std::shared_ptr<Object> known = loaded.Resource(key)) return known;
+    if (!IsSafeRelativePath(path)) return nullptr;
     const fs::path relative = fs::path(path).lexically_normal();
-    if (!StaysInside(relative) || !relative.has_filename()) return nullptr;
+    if (!relative.has_filename()) return nullptr;
     const std::optional<fs::path> file = FileAnswering(Folder() / relative.parent_path(), relative.filename().string());
     if (!file) return nullptr;
     try {
-        return loaded.KeepResource(path, AssetDecoder::Decode(file->filename().string(), ReadBytes(*file)));
+        std::shared_ptr<Object> asset = AssetDecoder::Decode(file->filename().string(), ReadBytes(*file));
+        loaded.KeepResource(key, asset);
+        return asset;
     } catch (...) {
         Log::Error("Resources: " + path + ": " + CurrentErrorText());
         return nullptr;
     }
+}
+
+Sprite* Resources::LoadSprite(const std::string& path) {
+    LoadedAssets& loaded = LoadedAssets::Current();
+    const std::string key = "sprite:" + path;
+    if (std::shared_ptr<Object> known = loaded.Resource(key)) return static_cast<Sprite*>(known.get());
+    auto texture = std::dynamic_pointer_cast<Texture2D>(LoadShared(path));
+    if (!texture) return nullptr;
+    SpritePtr sprite = Sprite::Create(texture->name(), texture);
+    loaded.KeepResource(key, sprite);
+    return sprite.get();
 }
 
 }  // namespace quarnel::platform

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/core/Object.h"
+#include "platform/ui/Sprite.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace quarnel::platform {
@@ -23,8 +25,13 @@ public:
     static T* Load(const std::string& path) {
         return dynamic_cast<T*>(Load(path));
     }
+    // A picture resource as a sprite of the whole texture, made once.
+    static Sprite* LoadSprite(const std::string& path);
 
     static std::filesystem::path Folder();
+
+private:
+    static std::shared_ptr<Object> LoadShared(const std::string& path);
 };
 
 }  // namespace quarnel::platform
