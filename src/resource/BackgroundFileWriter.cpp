@@ -1,21 +1,13 @@
 #include "resource/BackgroundFileWriter.h"
 
 #include "platform/core/Error.h"
+#include "platform/core/ErrorText.h"
 #include "resource/StoredFile.h"
 
 namespace quarnel {
 namespace fs = std::filesystem;
 
-BackgroundFileWriter::BackgroundFileWriter(platform::Engine& engine) : engine_(engine), worker_([this] { Run(); }) {}
-
-BackgroundFileWriter::~BackgroundFileWriter() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    wake_.notify_one();
-    worker_.join();
-}
+BackgroundFileWriter::BackgroundFileWriter(platform::Engine& engine) : jobs_(engine) {}
 
 BackgroundFileWriter& BackgroundFileWriter::Current() {
     platform::Engine* engine = platform::Engine::Current();
@@ -33,32 +25,21 @@ BackgroundFileWriter::FileWritePtr BackgroundFileWriter::WhenWritten() {
 
 BackgroundFileWriter::FileWritePtr BackgroundFileWriter::Run(std::function<std::string()> work) {
     auto write = std::make_shared<FileWrite>();
-    {
-        std::lock_guard lock(mutex_);
-        jobs_.push_back(Job{std::move(work), write});
-    }
-    wake_.notify_one();
-    return write;
-}
-
-void BackgroundFileWriter::Run() {
-    for (;;) {
-        Job job;
-        {
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-            if (jobs_.empty()) return;
-            job = std::move(jobs_.front());
-            jobs_.pop_front();
+    jobs_.Queue([work = std::move(work), write]() mutable -> platform::BackgroundJobs::MainThreadWork {
+        std::string error;
+        try {
+            error = work();
+        } catch (...) {
+            error = platform::CurrentErrorText();
         }
-        std::string error = job.work();
-        job.work = nullptr;  // frees a write's bytes before it completes
+        work = nullptr;  // frees a write's bytes before it completes
         // The operation is only touched on the main thread, where it completes.
-        engine_.PostToMainThread([write = std::move(job.write), error = std::move(error)]() mutable {
+        return [write = std::move(write), error = std::move(error)]() mutable {
             write->error_ = std::move(error);
             write->Complete();
-        });
-    }
+        };
+    });
+    return write;
 }
 
 std::string BackgroundFileWriter::WriteWholeFile(const fs::path& file, const std::vector<std::uint8_t>& bytes) {

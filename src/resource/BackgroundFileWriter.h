@@ -1,17 +1,14 @@
 #pragma once
 
 #include "platform/engine/AsyncOperation.h"
+#include "platform/engine/BackgroundJobs.h"
 #include "platform/engine/Engine.h"
 
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace quarnel {
@@ -35,7 +32,6 @@ public:
     using FileWritePtr = std::shared_ptr<FileWrite>;
 
     explicit BackgroundFileWriter(platform::Engine& engine);
-    ~BackgroundFileWriter() override;
     BackgroundFileWriter(const BackgroundFileWriter&) = delete;
     BackgroundFileWriter& operator=(const BackgroundFileWriter&) = delete;
 
@@ -51,21 +47,11 @@ public:
     FileWritePtr Run(std::function<std::string()> work);
 
 private:
-    struct Job {
-        std::function<std::string()> work;
-        FileWritePtr write;
-    };
-
-    void Run();
     // The reason the file could not be written, or empty.
     static std::string WriteWholeFile(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes);
 
-    platform::Engine& engine_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<Job> jobs_;
-    bool stopping_ = false;
-    std::thread worker_;
+    // A thread of the writer's own: writes keep their order among themselves.
+    platform::BackgroundJobs jobs_;
 };
 
 }  // namespace quarnel

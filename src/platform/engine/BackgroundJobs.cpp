@@ -41,11 +41,15 @@ void BackgroundJobs::Run() {
             job = std::move(jobs_.front());
             jobs_.pop_front();
         }
+        MainThreadWork finish;
         try {
-            if (MainThreadWork finish = job()) engine_.PostToMainThread(std::move(finish));
+            finish = job();
         } catch (...) {
             Log::Error("Background job failed: " + CurrentErrorText());
         }
+        // What the job holds goes here, not after the main thread has moved on.
+        job = nullptr;
+        if (finish) engine_.PostToMainThread(std::move(finish));
     }
 }
 

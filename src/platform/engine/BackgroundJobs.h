@@ -10,8 +10,9 @@
 
 namespace quarnel::platform {
 
-// The engine's background thread for asset work (archive opens, asset
-// decoding). Jobs run one at a time in the order queued. A job returns the
+// A background thread of an engine: the engine's own for asset work (archive
+// opens, asset decoding), or one a subsystem keeps for itself (file writes).
+// Jobs run one at a time in the order queued. A job returns the
 // work that finishes it on the main thread; the engine runs that in step 5
 // of a later frame, so whatever a job completes is only ever touched there.
 // Jobs still queued when the engine ends run before the thread stops.
@@ -25,7 +26,7 @@ public:
     BackgroundJobs(const BackgroundJobs&) = delete;
     BackgroundJobs& operator=(const BackgroundJobs&) = delete;
 
-    // The current engine's jobs. Throws StateError without an engine.
+    // The current engine's asset thread. Throws StateError without an engine.
     static BackgroundJobs& Current();
 
     void Queue(Job job);
