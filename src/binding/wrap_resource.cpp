@@ -62,7 +62,8 @@ using OptionalName = std::optional<std::string>;
 void AddAssetRequests(ClassBuilder<R>& manager) {
     manager
         .Function("Load", [](OptionalName assetName, OptionalName lockName, LuaFunctionRef callback, ScriptValue args) {
-            R::Load(assetName.value_or(""), lockName.value_or(""), ScriptAssetHandler(std::move(callback), std::move(args)));
+            R::Load(assetName.value_or(""), lockName.value_or(""),
+                    ScriptAssetHandler(std::move(callback), std::move(args)));
         })
         .Function("Unload", [](OptionalName lockName) { R::Unload(lockName.value_or("")); })
         .Function("ResourcesLoad", &R::ResourcesLoad)
@@ -105,7 +106,8 @@ void RegisterByteReader(Binder& binder) {
         .Method("ReadUInt64", [](BinaryReader& r) { return std::to_string(r.ReadUInt64()); })
         .Method("ReadSingle", &BinaryReader::ReadSingle)
         .Method("ReadDouble", &BinaryReader::ReadDouble)
-        .Method("ReadBytes", [](BinaryReader& r, double count) { return Bytes(r.ReadBytes(static_cast<std::int64_t>(count))); })
+        .Method("ReadBytes",
+                [](BinaryReader& r, double count) { return Bytes(r.ReadBytes(static_cast<std::int64_t>(count))); })
         .Method("Close", &BinaryReader::Close)
         .ReadOnly("remaining", [](BinaryReader& r) { return static_cast<double>(r.remaining()); });
 }

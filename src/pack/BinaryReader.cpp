@@ -40,8 +40,8 @@ double BinaryReader::ReadDouble() { return ReadLittleEndian<double>(); }
 std::vector<std::uint8_t> BinaryReader::ReadBytes(std::int64_t count) {
     if (count < 0) throw platform::ArgumentError("a byte count cannot be negative");
     ByteSource& source = Source();
-    const std::span<const std::uint8_t> bytes =
-        source.Take(static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(count), source.remaining())));
+    const auto available = std::min<std::uint64_t>(static_cast<std::uint64_t>(count), source.remaining());
+    const std::span<const std::uint8_t> bytes = source.Take(static_cast<std::size_t>(available));
     return {bytes.begin(), bytes.end()};
 }
 

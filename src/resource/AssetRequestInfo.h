@@ -23,6 +23,11 @@ struct AssetRequestHandler {
     EKind kind = EKind::Other;
     NeritResourceLoadCallback handler;
     std::any args;
+
+    // A host callback's handler.
+    static AssetRequestHandler Of(NeritResourceLoadCallback callback, std::any args) {
+        return {EKind::LoadCallback, std::move(callback), std::move(args)};
+    }
 };
 
 // The asset request queue's record: one per pending asset name, and one per

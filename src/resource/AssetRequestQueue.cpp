@@ -32,8 +32,7 @@ std::vector<std::uint8_t> UnpackServedArchive(std::vector<std::uint8_t> body) {
 
 void NeritResourceManager::Load(const std::string& assetName, const std::string& lockName,
                                 NeritResourceLoadCallback callback, std::any args) {
-    Load(assetName, lockName,
-         AssetRequestHandler{AssetRequestHandler::EKind::LoadCallback, std::move(callback), std::move(args)});
+    Load(assetName, lockName, AssetRequestHandler::Of(std::move(callback), std::move(args)));
 }
 
 void NeritResourceManager::Load(const std::string& assetName, const std::string& lockName,
@@ -162,7 +161,8 @@ platform::Routine NeritResourceManager::LoadAssetTask(platform::Ref<NeritResourc
     if (!self || dependenciesLoad) co_return;
 
     auto opened = self->bundleRequests.find(entry.name);
-    std::shared_ptr<platform::AssetArchive> archive = opened != self->bundleRequests.end() ? opened->second.archive : nullptr;
+    std::shared_ptr<platform::AssetArchive> archive =
+        opened != self->bundleRequests.end() ? opened->second.archive : nullptr;
     if (!archive) {
         self->SetAssetState(assetName, ELoadState::Loaded);
         co_return;
@@ -204,8 +204,8 @@ platform::Routine NeritResourceManager::OpenArchiveTask(platform::Ref<NeritResou
     if (opened == self->bundleRequests.end()) co_return;
     opened->second.state = ELoadState::Loaded;
     if (request->failed()) {
-        platform::Log::Error("Load \"" + assetName + "\" Fail !! " + std::string(platform::AssetArchiveRequest::kTypeName) +
-                             " Error : " + request->error());
+        platform::Log::Error("Load \"" + assetName + "\" Fail !! " +
+                             std::string(platform::AssetArchiveRequest::kTypeName) + " Error : " + request->error());
         co_return;
     }
     // A synchronous local load may have opened it meanwhile: that one stays,

@@ -18,8 +18,8 @@ using ELoadState = AssetRequestInfo::ELoadState;
 
 // Hands `reader` to `callback`, logging an error it raises as `failure` +
 // the message; closes the reader either way.
-void ReadWith(const NeritResourceManager::ByteReaderCallback& callback, const std::shared_ptr<pack::BinaryReader>& reader,
-              const std::string& failure) {
+void ReadWith(const NeritResourceManager::ByteReaderCallback& callback,
+              const std::shared_ptr<pack::BinaryReader>& reader, const std::string& failure) {
     try {
         callback(reader);
     } catch (...) {
@@ -40,8 +40,7 @@ platform::Texture2D* NeritResourceManager::ResourcesLoadTexture2D(const std::str
 
 void NeritResourceManager::LoadLocalAsset(const std::string& assetName, const std::string& lockName,
                                           NeritResourceLoadCallback callback, std::any args) {
-    LoadLocalAsset(assetName, lockName,
-                   AssetRequestHandler{AssetRequestHandler::EKind::LoadCallback, std::move(callback), std::move(args)});
+    LoadLocalAsset(assetName, lockName, AssetRequestHandler::Of(std::move(callback), std::move(args)));
 }
 
 void NeritResourceManager::LoadLocalAsset(const std::string& assetName, const std::string& lockName,
@@ -83,9 +82,7 @@ void NeritResourceManager::LoadLocalResource(const std::string& assetName, const
 void NeritResourceManager::LoadLocalData(const std::string& assetName, const std::string& lockName,
                                          ByteReaderCallback callback) {
     if (assetName.empty()) return;
-    instance().LoadLocalResource(
-        assetName, lockName,
-        AssetRequestHandler{AssetRequestHandler::EKind::LoadCallback, LoadDataCallback, std::move(callback)});
+    instance().LoadLocalResource(assetName, lockName, AssetRequestHandler::Of(LoadDataCallback, std::move(callback)));
 }
 
 void NeritResourceManager::LoadData(const std::string& assetName, const std::string& lockName,

@@ -105,6 +105,10 @@ protected:
 
     void Request(const std::string& name, const std::string& lock, int tag) { R::Load(name, lock, Record(tag), tag * 10); }
 
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) engine->Step(0.016f);
+    }
+
     bool Idle() const { return R::instance().assetRequests.empty(); }
 
     std::size_t Opens(const std::string& archive) const {

@@ -65,7 +65,7 @@ TEST_F(AssetRequestQueueTest, ARequestWithoutANameIsIgnoredSilently) {
     R::Load("", "lock", Record(1), 10);
     R::Load("", "", AssetRequestHandler{AssetRequestHandler::EKind::ScriptFunction, Record(2), 20});
     EXPECT_TRUE(R::instance().assetRequests.empty());
-    for (int i = 0; i < 5; ++i) engine->Step(0.016f);
+    Frames(5);
     EXPECT_TRUE(deliveries.empty());
     EXPECT_TRUE(log.Lines().empty());
 }
@@ -79,7 +79,7 @@ TEST_F(AssetRequestQueueTest, UnloadWhileBusyWaitsForTheIdleQueueThenForgetsTheN
     R::Unload("x");
     R::Unload("x");
     EXPECT_EQ(manager.unloadRequests, (std::set<std::string>{"x"}));
-    for (int i = 0; i < 3; ++i) engine->Step(0.016f);
+    Frames(3);
     ASSERT_FALSE(Idle());
     EXPECT_TRUE(manager.bundleRequests.contains("ui")) << "nothing is released while a request is pending";
     EXPECT_TRUE(manager.unloadRequests.contains("x"));
@@ -94,7 +94,7 @@ TEST_F(AssetRequestQueueTest, UnloadWhileBusyWaitsForTheIdleQueueThenForgetsTheN
     // "x" is forgotten: the archive opened again with it stays open.
     Request("items", "x", 3);
     ASSERT_TRUE(RunUntil([&] { return deliveries.size() == 2; }));
-    for (int i = 0; i < 3; ++i) engine->Step(0.016f);
+    Frames(3);
     EXPECT_TRUE(manager.bundleRequests.contains("ui"));
     EXPECT_EQ(Opens("ui"), 2u);
 }
@@ -102,7 +102,7 @@ TEST_F(AssetRequestQueueTest, UnloadWhileBusyWaitsForTheIdleQueueThenForgetsTheN
 TEST_F(AssetRequestQueueTest, UnloadWithNoArchiveOpenStaysQueuedForTheArchiveOpenedLater) {
     R& manager = R::instance();
     R::Unload("x");
-    for (int i = 0; i < 3; ++i) engine->Step(0.016f);
+    Frames(3);
     EXPECT_TRUE(manager.unloadRequests.contains("x"));
 
     Request("click", "x", 1);
@@ -117,7 +117,7 @@ TEST_F(AssetRequestQueueTest, AnArchiveWithoutALockIsReleasedAtTheFirstIdleFrame
     Request("click", "", 1);
     Request("stall", "", 2);
     ASSERT_TRUE(RunUntil([&] { return deliveries.size() == 1; }));
-    for (int i = 0; i < 3; ++i) engine->Step(0.016f);
+    Frames(3);
     EXPECT_TRUE(manager.bundleRequests.contains("sound")) << "kept while another request is pending";
     ASSERT_TRUE(RunUntil([&] { return Idle(); }));
     EXPECT_TRUE(manager.bundleRequests.empty()) << "released in the first frame with nothing pending";

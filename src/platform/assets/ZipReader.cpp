@@ -44,7 +44,8 @@ std::shared_ptr<ZipReader> ZipReader::OpenBytes(std::vector<std::uint8_t> bytes)
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
     zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
     if (!archive) {
-        const std::string cause = "cannot open an asset archive of " + std::to_string(bytes.size()) + " bytes: " + TextOf(&error);
+        const std::string cause =
+            "cannot open an asset archive of " + std::to_string(bytes.size()) + " bytes: " + TextOf(&error);
         if (source) zip_source_free(source);
         zip_error_fini(&error);
         throw FormatError(cause);
