@@ -1,6 +1,6 @@
 #include "binder/ClassBuilder.h"
 #include "binding/Surface.h"
-#include "pack/BinaryReader.h"
+#include "resource/BinaryReader.h"
 #include "platform/core/Object.h"
 #include "platform/render/Texture2D.h"
 #include "platform/ui/Sprite.h"
@@ -54,7 +54,7 @@ AssetRequestHandler ScriptAssetHandler(LuaFunctionRef function, ScriptValue args
 // A script function that reads a data asset or file through a byte reader.
 R::ByteReaderCallback ScriptByteReader(LuaFunctionRef function) {
     if (!function) return {};
-    return [function](const std::shared_ptr<pack::BinaryReader>& reader) { function.Call(reader); };
+    return [function](const std::shared_ptr<BinaryReader>& reader) { function.Call(reader); };
 }
 
 using OptionalName = std::optional<std::string>;
@@ -93,7 +93,6 @@ void AddAssetRequests(ClassBuilder<R>& manager) {
 // The byte reader of data callbacks. 64-bit values come as decimal text:
 // script numbers cannot hold them exactly.
 void RegisterByteReader(Binder& binder) {
-    using pack::BinaryReader;
     Define<BinaryReader>(binder, ClassKind::Class, "", "BinaryReader")
         .Method("ReadBoolean", &BinaryReader::ReadBoolean)
         .Method("ReadByte", &BinaryReader::ReadByte)

@@ -1,6 +1,6 @@
 #include "resource/NeritResourceManager.h"
 
-#include "pack/BinaryReader.h"
+#include "resource/BinaryReader.h"
 #include "platform/assets/AssetArchive.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/TextAsset.h"
@@ -19,7 +19,7 @@ using ELoadState = AssetRequestInfo::ELoadState;
 // Hands `reader` to `callback`, logging an error it raises as `failure` +
 // the message; closes the reader either way.
 void ReadWith(const NeritResourceManager::ByteReaderCallback& callback,
-              const std::shared_ptr<pack::BinaryReader>& reader, const std::string& failure) {
+              const std::shared_ptr<BinaryReader>& reader, const std::string& failure) {
     try {
         callback(reader);
     } catch (...) {
@@ -97,7 +97,7 @@ void NeritResourceManager::LoadDataCallback(const std::string& assetName, platfo
     if (!asset || !callback || !*callback) return;
     const auto* text = dynamic_cast<const platform::TextAsset*>(asset);
     if (!text) throw platform::FormatError("\"" + assetName + "\" is not a data asset");
-    auto reader = std::make_shared<pack::BinaryReader>(std::make_unique<pack::MemoryByteSource>(text->bytes()));
+    auto reader = std::make_shared<BinaryReader>(std::make_unique<pack::MemoryByteSource>(text->bytes()));
     platform::Log::Info("Read Data " + assetName + " Start !!");
     ReadWith(*callback, reader, "Read Data " + assetName + " Fail !! ");
 }
@@ -108,7 +108,7 @@ void NeritResourceManager::LoadResourcePackedData(const std::string& assetName, 
     }
     const fs::path path = GetResourcePackedLocalPath(assetName);
     if (!callback) return;
-    auto reader = std::make_shared<pack::BinaryReader>(std::make_unique<pack::FileByteSource>(path));
+    auto reader = std::make_shared<BinaryReader>(std::make_unique<pack::FileByteSource>(path));
     platform::Log::Info("FileStream Read " + path.string() + " !!");
     ReadWith(callback, reader, "FileStream Read " + path.string() + " Fail !! ");
 }

@@ -19,10 +19,6 @@
 #include <string>
 #include <vector>
 
-namespace quarnel::pack {
-class BinaryReader;
-}
-
 namespace quarnel::platform {
 class GameObject;
 class Object;
@@ -35,6 +31,7 @@ class Text;
 
 namespace quarnel {
 
+class BinaryReader;
 class UIEvent;
 class UISlider;
 
@@ -210,7 +207,7 @@ public:
 
     // Shortcuts over the queue and the store. Each does nothing for an empty
     // asset name.
-    using ByteReaderCallback = std::function<void(const std::shared_ptr<pack::BinaryReader>& reader)>;
+    using ByteReaderCallback = std::function<void(const std::shared_ptr<BinaryReader>& reader)>;
     // Built-in resources of one kind, or nullptr; not logged.
     static platform::Sprite* ResourcesLoadSprite(const std::string& path);
     static platform::Texture2D* ResourcesLoadTexture2D(const std::string& path);

@@ -1,6 +1,6 @@
 // The synchronous local loads, the data callbacks with their byte reader and
 // the packed-data reader, over archives in the store.
-#include "pack/BinaryReader.h"
+#include "resource/BinaryReader.h"
 #include "platform/assets/TextAsset.h"
 #include "platform/core/Error.h"
 #include "platform/render/Texture2D.h"
@@ -22,11 +22,11 @@ using LocalAssetAccessTest = testing::AssetQueueFixture;
 // The bytes a data callback read, and the reader it was given.
 struct DataRead {
     std::vector<std::uint8_t> bytes;
-    std::shared_ptr<pack::BinaryReader> reader;
+    std::shared_ptr<BinaryReader> reader;
 };
 
 R::ByteReaderCallback ReadAll(DataRead* read) {
-    return [read](const std::shared_ptr<pack::BinaryReader>& reader) {
+    return [read](const std::shared_ptr<BinaryReader>& reader) {
         read->reader = reader;
         read->bytes = reader->ReadBytes(static_cast<std::int64_t>(reader->remaining()));
     };
@@ -142,7 +142,7 @@ TEST_F(LocalAssetAccessTest, DataArrivesAsAByteReaderThatIsClosedAfterTheCallbac
     ASSERT_TRUE(RunUntil([&] { return Idle(); }));
     EXPECT_EQ(later.bytes, Bytes("1,sword"));
 
-    R::LoadLocalData("items", "", [](const std::shared_ptr<pack::BinaryReader>&) { throw std::runtime_error("bad row"); });
+    R::LoadLocalData("items", "", [](const std::shared_ptr<BinaryReader>&) { throw std::runtime_error("bad row"); });
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Read Data items Fail !! bad row"));
 }
 
@@ -158,7 +158,7 @@ TEST_F(LocalAssetAccessTest, PackedDataIsReadStraightFromTheStore) {
     testing::WriteBytes(data / "Sty" / "a.dat", {0x2A, 0x00, 0x00, 0x00, 'o', 'k'});
     std::int32_t first = 0;
     std::vector<std::uint8_t> rest;
-    R::LoadResourcePackedData("Sty/a.dat", [&](const std::shared_ptr<pack::BinaryReader>& reader) {
+    R::LoadResourcePackedData("Sty/a.dat", [&](const std::shared_ptr<BinaryReader>& reader) {
         first = reader->ReadInt32();
         rest = reader->ReadBytes(10);
     });
@@ -166,7 +166,7 @@ TEST_F(LocalAssetAccessTest, PackedDataIsReadStraightFromTheStore) {
     EXPECT_EQ(rest, Bytes("ok"));
     EXPECT_TRUE(log.Contains(LogLevel::Info, "FileStream Read " + (data / "Sty/a.dat").string() + " !!"));
 
-    R::LoadResourcePackedData("Sty/a.dat", [](const std::shared_ptr<pack::BinaryReader>& reader) {
+    R::LoadResourcePackedData("Sty/a.dat", [](const std::shared_ptr<BinaryReader>& reader) {
         reader->ReadDouble();
     });
     EXPECT_TRUE(log.Contains(LogLevel::Error, "FileStream Read " + (data / "Sty/a.dat").string() + " Fail !! "));

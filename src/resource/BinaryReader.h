@@ -6,14 +6,14 @@
 #include <memory>
 #include <vector>
 
-namespace quarnel::pack {
+namespace quarnel {
 
 // Reads little-endian fixed-width values from the start of a byte source, one
 // after the other. A value the source cannot supply whole throws
 // EndOfStreamError; any read after Close throws StateError.
 class BinaryReader {
 public:
-    explicit BinaryReader(std::unique_ptr<ByteSource> source);
+    explicit BinaryReader(std::unique_ptr<pack::ByteSource> source);
 
     bool ReadBoolean();
     std::uint8_t ReadByte();
@@ -38,9 +38,9 @@ public:
 private:
     template <class T>
     T ReadLittleEndian();
-    ByteSource& Source();
+    pack::ByteSource& Source();
 
-    std::unique_ptr<ByteSource> source_;
+    std::unique_ptr<pack::ByteSource> source_;
 };
 
-}  // namespace quarnel::pack
+}  // namespace quarnel

@@ -1,15 +1,15 @@
-#include "pack/BinaryReader.h"
+#include "resource/BinaryReader.h"
 
 #include "platform/core/Error.h"
 
 #include <algorithm>
 #include <bit>
 
-namespace quarnel::pack {
+namespace quarnel {
 
-BinaryReader::BinaryReader(std::unique_ptr<ByteSource> source) : source_(std::move(source)) {}
+BinaryReader::BinaryReader(std::unique_ptr<pack::ByteSource> source) : source_(std::move(source)) {}
 
-ByteSource& BinaryReader::Source() {
+pack::ByteSource& BinaryReader::Source() {
     if (!source_) throw platform::StateError("the byte reader is closed");
     return *source_;
 }
@@ -39,7 +39,7 @@ double BinaryReader::ReadDouble() { return ReadLittleEndian<double>(); }
 
 std::vector<std::uint8_t> BinaryReader::ReadBytes(std::int64_t count) {
     if (count < 0) throw platform::ArgumentError("a byte count cannot be negative");
-    ByteSource& source = Source();
+    pack::ByteSource& source = Source();
     const auto available = std::min<std::uint64_t>(static_cast<std::uint64_t>(count), source.remaining());
     const std::span<const std::uint8_t> bytes = source.Take(static_cast<std::size_t>(available));
     return {bytes.begin(), bytes.end()};
@@ -49,4 +49,4 @@ std::uint64_t BinaryReader::remaining() const { return source_ ? source_->remain
 
 void BinaryReader::Close() { source_.reset(); }
 
-}  // namespace quarnel::pack
+}  // namespace quarnel

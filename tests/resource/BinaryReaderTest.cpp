@@ -1,4 +1,4 @@
-#include "pack/BinaryReader.h"
+#include "resource/BinaryReader.h"
 #include "pack/EndOfStreamError.h"
 #include "platform/core/Error.h"
 
@@ -9,10 +9,12 @@
 #include <filesystem>
 #include <fstream>
 
-namespace quarnel::pack {
+namespace quarnel {
 namespace {
 
-std::unique_ptr<ByteSource> Over(const Bytes& bytes) { return std::make_unique<MemoryByteSource>(bytes); }
+using pack::Bytes;
+
+std::unique_ptr<pack::ByteSource> Over(const Bytes& bytes) { return std::make_unique<pack::MemoryByteSource>(bytes); }
 
 // Every width in order; the bytes are written out by hand, least significant first.
 TEST(BinaryReader, ReadsLittleEndianValuesInOrder) {
@@ -52,7 +54,7 @@ TEST(BinaryReader, ReadsLittleEndianValuesInOrder) {
 TEST(BinaryReader, AValueCutOffByTheEndOrAReadAfterCloseFails) {
     const Bytes three = {1, 2, 3};
     BinaryReader reader(Over(three));
-    EXPECT_THROW(reader.ReadInt32(), EndOfStreamError);
+    EXPECT_THROW(reader.ReadInt32(), pack::EndOfStreamError);
     EXPECT_THROW(reader.ReadBytes(-1), platform::ArgumentError);
     EXPECT_EQ(reader.ReadUInt16(), 0x0201);
     reader.Close();
@@ -64,7 +66,7 @@ TEST(BinaryReader, AValueCutOffByTheEndOrAReadAfterCloseFails) {
 TEST(BinaryReader, ReadsAFileThroughItsSource) {
     const auto file = std::filesystem::temp_directory_path() / ("quarnel-binary-reader-" + std::to_string(::getpid()));
     std::ofstream(file, std::ios::binary) << std::string("\x10\x00\x00\x00tail", 8);
-    BinaryReader reader(std::make_unique<FileByteSource>(file));
+    BinaryReader reader(std::make_unique<pack::FileByteSource>(file));
     EXPECT_EQ(reader.ReadInt32(), 16);
     EXPECT_EQ(reader.ReadBytes(4), (Bytes{'t', 'a', 'i', 'l'}));
     reader.Close();
@@ -72,4 +74,4 @@ TEST(BinaryReader, ReadsAFileThroughItsSource) {
 }
 
 }  // namespace
-}  // namespace quarnel::pack
+}  // namespace quarnel
