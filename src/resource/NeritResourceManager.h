@@ -9,11 +9,13 @@
 #include "resource/BundleContainer.h"
 #include "resource/NeritResourceLoadCallback.h"
 
+#include <any>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
