@@ -3,16 +3,14 @@
 #include "platform/assets/AssetDecoder.h"
 #include "platform/assets/AssetKind.h"
 #include "platform/assets/LoadedAssets.h"
-#include "platform/core/Error.h"
 #include "platform/core/ErrorText.h"
 #include "platform/core/Log.h"
 #include "platform/core/RelativePath.h"
+#include "platform/core/WholeFile.h"
 #include "platform/engine/Application.h"
 #include "platform/render/Texture2D.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -36,12 +34,6 @@ std::optional<fs::path> FileAnswering(const fs::path& folder, const std::string&
     return std::nullopt;
 }
 
-std::vector<std::uint8_t> ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw IoError("cannot read " + file.string());
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
 }  // namespace
 
 fs::path Resources::Folder() { return Application::readonlyPath() / kFolder; }
@@ -58,7 +50,7 @@ std::shared_ptr<Object> Resources::LoadShared(const std::string& path) {
     const std::optional<fs::path> file = FileAnswering(Folder() / relative.parent_path(), relative.filename().string());
     if (!file) return nullptr;
     try {
-        std::shared_ptr<Object> asset = AssetDecoder::Decode(file->filename().string(), ReadBytes(*file));
+        std::shared_ptr<Object> asset = AssetDecoder::Decode(file->filename().string(), ReadFileBytes(*file));
         loaded.KeepResource(key, asset);
         return asset;
     } catch (...) {
