@@ -34,6 +34,22 @@ TEST(Scene, FindIsExactDepthFirstAndFirstMatchWins) {
     EXPECT_EQ(ui.FindChild(""), nullptr);
 }
 
+TEST(Scene, GetComponentInParentFindsTheNearestAtOrAboveInactiveOnesIncluded) {
+    Engine engine;
+    Scene& scene = engine.scene();
+    GameObject& root = scene.CreateObject("Root");
+    GameObject& middle = scene.CreateObject("Middle", &root);
+    GameObject& leaf = scene.CreateObject("Leaf", &middle);
+    auto* far = root.AddComponent<RecordingComponent>();
+    EXPECT_EQ(leaf.GetComponentInParent<RecordingComponent>(), far);
+    auto* near = middle.AddComponent<RecordingComponent>();
+    middle.SetActive(false);
+    EXPECT_EQ(leaf.GetComponentInParent<RecordingComponent>(), near);
+    auto* own = leaf.AddComponent<RecordingComponent>();
+    EXPECT_EQ(leaf.GetComponentInParent<RecordingComponent>(), own);
+    EXPECT_EQ(root.GetComponentInParent<RectTransform>(), nullptr);
+}
+
 TEST(Scene, DestroyImmediateRunsDisableAndDestroyChildrenFirst) {
     Engine engine;
     Journal journal;

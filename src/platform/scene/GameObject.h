@@ -72,6 +72,14 @@ public:
         }
         return nullptr;
     }
+    // The nearest at or above this object, inactive ones included.
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const GameObject* o = this; o; o = o->parent_) {
+            if (T* t = o->GetComponent<T>()) return t;
+        }
+        return nullptr;
+    }
     Component* GetComponent(std::string_view typeName) const;
 
     // A direct child by name, or a path of names separated by "/".
