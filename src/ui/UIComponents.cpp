@@ -3,6 +3,8 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "ui/UIAnimationEvent.h"
 #include "ui/UIEvent.h"
+#include "ui/UIScrollContent.h"
+#include "ui/UIScrollController.h"
 #include "ui/UISlider.h"
 
 namespace quarnel {
@@ -12,6 +14,8 @@ void RegisterHostUIComponents() {
     platform::ComponentRegistry::Register<UIEventDrag>();
     platform::ComponentRegistry::Register<UIAnimationEvent>();
     platform::ComponentRegistry::Register<UISlider>();
+    platform::ComponentRegistry::Register<UIScrollContent>();
+    platform::ComponentRegistry::Register<UIScrollController>();
 }
 
 }  // namespace quarnel
