@@ -3,6 +3,7 @@
 #include "platform/core/Error.h"
 #include "platform/engine/Engine.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/JsonFields.h"
 #include "platform/scene/SceneFile.h"
 
 #include <gtest/gtest.h>
@@ -180,6 +181,21 @@ TEST_F(SceneFileTest, LoadsObjectsComponentsAndFieldsAndSavesThemBack) {
     Engine second;
     SceneFile::Load(second.scene(), saved);
     EXPECT_EQ(SceneFile::Save(second.scene()), saved);
+}
+
+TEST(JsonFields, ANumberArrayReadsAtAnyLengthAndAnotherShapeIsRefusedLeavingTheValue) {
+    std::vector<float> values{9};
+    ReadField(nlohmann::json{{"other", 1}}, "values", values);
+    EXPECT_EQ(values, (std::vector<float>{9})) << "a missing key keeps the value";
+    ReadField(nlohmann::json{{"values", {1.5, 2, -3}}}, "values", values);
+    EXPECT_EQ(values, (std::vector<float>{1.5f, 2, -3}));
+    ReadField(nlohmann::json{{"values", nlohmann::json::array()}}, "values", values);
+    EXPECT_TRUE(values.empty());
+    values = {4};
+    for (const nlohmann::json& wrong : {nlohmann::json(3), nlohmann::json{1, "two"}}) {
+        EXPECT_THROW(ReadField(nlohmann::json{{"values", wrong}}, "values", values), FormatError) << wrong.dump();
+        EXPECT_EQ(values, (std::vector<float>{4}));
+    }
 }
 
 TEST_F(SceneFileTest, ABadEntryNamesItsPathAndAddsNothing) {
