@@ -3,6 +3,7 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "ui/UIAnimationEvent.h"
 #include "ui/UIEvent.h"
+#include "ui/UIPolygon.h"
 #include "ui/UIScrollContent.h"
 #include "ui/UIScrollController.h"
 #include "ui/UISlider.h"
@@ -16,6 +17,7 @@ void RegisterHostUIComponents() {
     platform::ComponentRegistry::Register<UISlider>();
     platform::ComponentRegistry::Register<UIScrollContent>();
     platform::ComponentRegistry::Register<UIScrollController>();
+    platform::ComponentRegistry::Register<UIPolygon>();
 }
 
 }  // namespace quarnel
