@@ -4,6 +4,7 @@
 #include "ui/UIAnimationEvent.h"
 #include "ui/UIEvent.h"
 #include "ui/UIPolygon.h"
+#include "ui/UIScaleTabGroup.h"
 #include "ui/UIScrollContent.h"
 #include "ui/UIScrollController.h"
 #include "ui/UISlider.h"
@@ -18,6 +19,7 @@ void RegisterHostUIComponents() {
     platform::ComponentRegistry::Register<UIScrollContent>();
     platform::ComponentRegistry::Register<UIScrollController>();
     platform::ComponentRegistry::Register<UIPolygon>();
+    platform::ComponentRegistry::Register<UIScaleTabGroup>();
 }
 
 }  // namespace quarnel
