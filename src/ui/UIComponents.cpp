@@ -7,6 +7,7 @@
 #include "ui/UIScaleTabGroup.h"
 #include "ui/UIScrollContent.h"
 #include "ui/UIScrollController.h"
+#include "ui/UIScrollOnCenter.h"
 #include "ui/UISlider.h"
 
 namespace quarnel {
@@ -18,6 +19,7 @@ void RegisterHostUIComponents() {
     platform::ComponentRegistry::Register<UISlider>();
     platform::ComponentRegistry::Register<UIScrollContent>();
     platform::ComponentRegistry::Register<UIScrollController>();
+    platform::ComponentRegistry::Register<UIScrollOnCenter>();
     platform::ComponentRegistry::Register<UIPolygon>();
     platform::ComponentRegistry::Register<UIScaleTabGroup>();
 }

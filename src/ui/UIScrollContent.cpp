@@ -6,6 +6,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/ui/RefRemap.h"
 #include "platform/ui/ScrollRect.h"
+#include "ui/UIScrollOnCenter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,6 +61,7 @@ void UIScrollContent::Awake() {
     template_ = &item->UseRectTransform();
     template_->anchorMin = content.anchorMin;
     template_->anchorMax = content.anchorMax;
+    companion_ = gameObject()->GetComponentInParent<UIScrollOnCenter>();
     reversX_ = content.anchorMin.x == 1 ? -1 : 1;
     reversY_ = content.anchorMin.y == 1 ? -1 : 1;
     checkMin_ = scrollRect_->movementType == ScrollRect::MovementType::Unrestricted ? kIntMin : 0;
@@ -113,6 +115,7 @@ void UIScrollContent::Reset(int count, int dataIndex) {
     if (!Ready()) return;
     ResizeContent(true, dataIndex);
     ItemPass(true, false);
+    if (UIScrollOnCenter* companion = companion_.get()) companion->Initialize(count, dataIndex);
 }
 
 void UIScrollContent::Refresh() { ItemPass(true, false); }
@@ -222,6 +225,7 @@ void UIScrollContent::RemapReferences(const ReferenceMap& map) {
     RemapRef(map, scrollRect_);
     RemapRef(map, viewRect_);
     RemapRef(map, template_);
+    RemapRef(map, companion_);
     for (auto& item : items_) RemapRef(map, item);
 }
 

@@ -16,6 +16,8 @@ class ScrollRect;
 
 namespace quarnel {
 
+class UIScrollOnCenter;
+
 // A list or grid of any length on a scroll view's content, drawn with only as
 // many clones of the "ScrollItem" template as fit the window plus a margin.
 // Items that leave one end move to the other, and the owner is asked to put
@@ -47,7 +49,7 @@ public:
     // Builds the pool and lays the list out with every item hidden.
     void Initialize(int count);
     // Sets the count and scrolls so that `dataIndex` is at the start, then
-    // refills every item.
+    // refills every item and starts the paged companion there.
     void Reset(int count, int dataIndex = 0);
     // Refills every item where the list stands.
     void Refresh();
@@ -61,7 +63,7 @@ public:
     int verticalCount() const { return verticalCount_; }
     int rootDataIndex() const { return rootDataIndex_; }
 
-    // Finds the scroll view and the template; throws
+    // Finds the scroll view, the template and a paged companion; throws
     // StateError when the scroll view or the template is missing.
     void Awake() override;
     void RemapReferences(const platform::ReferenceMap& map) override;
@@ -80,6 +82,7 @@ private:
     platform::Ref<platform::ScrollRect> scrollRect_;
     platform::Ref<platform::RectTransform> viewRect_;
     platform::Ref<platform::RectTransform> template_;
+    platform::Ref<UIScrollOnCenter> companion_;
     bool horizontal_ = false;
     int horizontalCount_ = 1;
     bool vertical_ = false;

@@ -6,6 +6,7 @@
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/ScrollRect.h"
 #include "ui/UIScrollContent.h"
+#include "ui/UIScrollOnCenter.h"
 
 #include <utility>
 #include <vector>
@@ -15,7 +16,8 @@ namespace quarnel {
 // A scroll view whose window's bottom-left corner is at (100, 100) on the
 // 800 x 600 canvas, with a content anchored at the window's top-left corner
 // (or top-right, for leftward lists) holding a "ScrollItem" template, and a
-// recycling list on the content that logs what it asks.
+// recycling list on the content that logs what it asks; with `paged` set,
+// a paged companion on the scroll view.
 class ScrollListFixture : public platform::testing::UiFixture {
 public:
     // (data index, item index) in the order asked.
@@ -35,6 +37,7 @@ protected:
         scroll->vertical = vertical;
         scroll->movementType = movement;
         scroll->inertia = false;
+        if (paged) pager = view.AddComponent<UIScrollOnCenter>();
 
         GameObject& contentObject = scene().CreateObject("Content", &view);
         RectTransform& content = contentObject.UseRectTransform();
@@ -73,7 +76,9 @@ protected:
     }
     void Release() { eventSystem->PointerUp(0, heldFinger); }
 
+    bool paged = false;
     platform::ScrollRect* scroll = nullptr;
+    UIScrollOnCenter* pager = nullptr;
     UIScrollContent* list = nullptr;
     Asked asked;
     std::vector<int> roots;
