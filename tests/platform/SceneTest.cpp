@@ -51,6 +51,32 @@ TEST(Scene, GetComponentInParentFindsTheNearestAtOrAboveInactiveOnesIncluded) {
     EXPECT_EQ(root.GetComponentInParent<RectTransform>(), nullptr);
 }
 
+TEST(Scene, SiblingsReorderAmongChildrenAndAmongRoots) {
+    Engine engine;
+    Scene& scene = engine.scene();
+    GameObject& parent = scene.CreateObject("Parent");
+    GameObject& a = scene.CreateObject("A", &parent);
+    GameObject& b = scene.CreateObject("B", &parent);
+    GameObject& c = scene.CreateObject("C", &parent);
+    auto names = [](const std::vector<std::unique_ptr<GameObject>>& list) {
+        std::string joined;
+        for (const auto& o : list) joined += o->name();
+        return joined;
+    };
+    c.SetAsFirstSibling();
+    EXPECT_EQ(names(parent.children()), "CAB");
+    c.SetAsLastSibling();
+    EXPECT_EQ(names(parent.children()), "ABC");
+    a.SetSiblingIndex(1);
+    EXPECT_EQ(names(parent.children()), "BAC");
+    b.SetSiblingIndex(99);
+    EXPECT_EQ(names(parent.children()), "ACB");
+    EXPECT_EQ(b.siblingIndex(), 2);
+    GameObject& root = scene.CreateObject("Root");
+    root.SetAsFirstSibling();
+    EXPECT_EQ(names(scene.roots()), "RootParent");
+}
+
 TEST(Scene, DestroyImmediateRunsDisableAndDestroyChildrenFirst) {
     Engine engine;
     Journal journal;

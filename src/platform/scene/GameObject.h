@@ -31,6 +31,11 @@ public:
     // nullptr moves the object to the scene root. Keeps local values.
     void SetParent(GameObject* newParent);
     int siblingIndex() const;
+    // Moves the object among its siblings (the scene's roots for a root);
+    // an index past the end makes it the last.
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const;
