@@ -1,13 +1,18 @@
 #include "binder/ClassBuilder.h"
 #include "binding/Surface.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/EventData.h"
+#include "platform/ui/LayoutElement.h"
 #include "ui/UIPolygon.h"
 #include "ui/UIScaleTabGroup.h"
 #include "ui/UIScrollContent.h"
+#include "ui/UIScrollSnap.h"
 
 namespace quarnel::binding {
 namespace {
 
+using platform::LayoutElement;
+using platform::PointerEventData;
 using platform::RectTransform;
 using platform::Vector2;
 
@@ -105,12 +110,74 @@ void RegisterScaleTabGroup(Binder& binder) {
                   [](G& g, RectTransform* row) { g.baseObject = row; });
 }
 
+// One of a snap's notifications as scripts see it: listeners are script
+// functions, the release one is told the target cell. It holds the snap
+// weakly, so a kept notification of a destroyed snap does nothing.
+struct SnapNotification {
+    platform::Ref<UIScrollSnap> owner;
+    bool release = false;
+
+    UIScrollSnap& Owner() const { return Required(owner.get(), "a live UIScrollSnap"); }
+    void AddListener(LuaFunctionRef listener) const {
+        if (!listener) throw platform::ArgumentError("listener function expected");
+        if (release) {
+            Owner().onRelease.AddListener(ScriptAction<int>{std::move(listener)});
+        } else {
+            Owner().onLerpComplete.AddListener(ScriptAction<>{std::move(listener)});
+        }
+    }
+    void RemoveAllListeners() const {
+        if (release) {
+            Owner().onRelease.RemoveAllListeners();
+        } else {
+            Owner().onLerpComplete.RemoveAllListeners();
+        }
+    }
+};
+
+void RegisterScrollSnap(Binder& binder) {
+    using S = UIScrollSnap;
+    using P = std::shared_ptr<PointerEventData>;
+    Define<SnapNotification>(binder, ClassKind::Class, "UIScrollSnap", "Notification")
+        .Method("AddListener", &SnapNotification::AddListener)
+        .Method("RemoveAllListeners", &SnapNotification::RemoveAllListeners);
+    Define<UIScrollSnap>(binder, ClassKind::ComponentClass, "", "UIScrollSnap")
+        .BaseName("Component")
+        .Method("PushLayoutElement", [](S& s, LayoutElement* cell) { s.PushLayoutElement(&Required(cell, "layout element")); })
+        .Method("PopLayoutElement", &S::PopLayoutElement)
+        .Method("UnshiftLayoutElement",
+                [](S& s, LayoutElement* cell) { s.UnshiftLayoutElement(&Required(cell, "layout element")); })
+        .Method("ShiftLayoutElement", &S::ShiftLayoutElement)
+        .Method("LayoutElementCount", &S::LayoutElementCount)
+        .Method("OnDrag", [](S& s, P data) { s.OnDrag(Required(data, "pointer event data")); })
+        .Method("OnEndDrag", [](S& s, P data) { s.OnEndDrag(Required(data, "pointer event data")); })
+        .Method("SnapToNext", &S::SnapToNext)
+        .Method("SnapToPrev", &S::SnapToPrev)
+        .Method("SnapToIndex", &S::SnapToIndex)
+        .Method("MoveToIndex", &S::MoveToIndex)
+        .Method("SetOnLerpComplete", [](S& s, LuaFunctionRef callback, int kind) {
+            s.SetOnLerpComplete(callback ? S::LerpCallback(ScriptAction<int, int>{std::move(callback)}) : S::LerpCallback{},
+                                kind);
+        })
+        .Method("ScrollRectEnable", &S::ScrollRectEnable)
+        .Method("LockedScroll", &S::LockedScroll)
+        .Field("startingIndex", &S::startingIndex)
+        .Field("wrapAround", &S::wrapAround)
+        .Field("lerpTimeMilliSeconds", &S::lerpTimeMilliSeconds)
+        .Field("triggerPercent", &S::triggerPercent)
+        .Field("triggerAcceleration", &S::triggerAcceleration)
+        .ReadOnly("onLerpComplete", [](S& s) { return std::make_shared<SnapNotification>(SnapNotification{&s, false}); })
+        .ReadOnly("onRelease", [](S& s) { return std::make_shared<SnapNotification>(SnapNotification{&s, true}); })
+        .ReadOnly("CurrentIndex", &S::CurrentIndex);
+}
+
 }  // namespace
 
 void RegisterListSurface(Binder& binder) {
     RegisterScrollContent(binder);
     RegisterPolygon(binder);
     RegisterScaleTabGroup(binder);
+    RegisterScrollSnap(binder);
 }
 
 }  // namespace quarnel::binding

@@ -8,6 +8,7 @@
 #include "ui/UIScrollContent.h"
 #include "ui/UIScrollController.h"
 #include "ui/UIScrollOnCenter.h"
+#include "ui/UIScrollSnap.h"
 #include "ui/UISlider.h"
 
 namespace quarnel {
@@ -20,6 +21,7 @@ void RegisterHostUIComponents() {
     platform::ComponentRegistry::Register<UIScrollContent>();
     platform::ComponentRegistry::Register<UIScrollController>();
     platform::ComponentRegistry::Register<UIScrollOnCenter>();
+    platform::ComponentRegistry::Register<UIScrollSnap>();
     platform::ComponentRegistry::Register<UIPolygon>();
     platform::ComponentRegistry::Register<UIScaleTabGroup>();
 }

@@ -1,10 +1,14 @@
 #include "script/ScriptFixture.h"
 
 #include "binder/Convert.h"
+#include "platform/engine/Clock.h"
+#include "platform/ui/GridLayoutGroup.h"
+#include "platform/ui/LayoutElement.h"
 #include "platform/ui/ScrollRect.h"
 #include "ui/UIPolygon.h"
 #include "ui/UIScaleTabGroup.h"
 #include "ui/UIScrollContent.h"
+#include "ui/UIScrollSnap.h"
 
 namespace quarnel::test {
 namespace {
@@ -100,6 +104,51 @@ TEST_F(ListSurfaceTest, ScriptsReshapeTheChartAndFillTheTabGroup) {
     EXPECT_EQ(tabs->increaseDirect, UIScaleTabGroup::Axis::Horizontal);
     EXPECT_TRUE(tabs->active());
     EXPECT_EQ(Eval("UIScrollContent.OnItemChange ~= nil"), "true");
+}
+
+// Three 100-wide cells in a view one cell wide; a fourth waits outside.
+TEST_F(ListSurfaceTest, ScriptsStepTheSnapAndHearWhereItSettles) {
+    GameObject& view = scene().CreateObject("Snap");
+    view.SetActive(false);
+    view.UseRectTransform().sizeDelta = {100, 50};
+    auto* scroll = view.AddComponent<platform::ScrollRect>();
+    RectTransform& content = scene().CreateObject("Content", &view).UseRectTransform();
+    content.gameObject()->AddComponent<platform::GridLayoutGroup>()->cellSize = {100, 50};
+    for (const char* name : {"A", "B", "C"}) {
+        scene().CreateObject(name, content.gameObject()).AddComponent<platform::LayoutElement>();
+    }
+    scene().CreateObject("D").AddComponent<platform::LayoutElement>();
+    scroll->content = &content;
+    auto* snap = view.AddComponent<UIScrollSnap>();
+    view.SetActive(true);
+    Expose("snap", snap);
+    Run(R"(
+        releases = {}
+        snap.onRelease:AddListener(function(cell) releases[#releases + 1] = cell end)
+        snap.onLerpComplete:AddListener(function() completed = (completed or 0) + 1 end)
+        snap:SetOnLerpComplete(function(current, kind) settled = current .. '/' .. kind end, 4)
+        snap.lerpTimeMilliSeconds = 100
+        snap:SnapToNext()
+    )");
+    auto& clock = dynamic_cast<platform::ManualClock&>(engine->clock());
+    for (int i = 0; i < 3; ++i) {
+        clock.Advance(0.05);
+        engine->Step(0.05f);
+    }
+    EXPECT_EQ(Eval("settled"), "1/4");
+    EXPECT_EQ(Eval("completed"), "1");
+    EXPECT_EQ(Eval("snap.CurrentIndex"), "1");
+    Run(R"(
+        snap:PushLayoutElement(GameObject.Find('D'):GetComponent('LayoutElement'))
+        count = snap:LayoutElementCount()
+        snap.onRelease:RemoveAllListeners()
+        snap:MoveToIndex(3)
+    )");
+    EXPECT_EQ(Eval("count"), "4");
+    EXPECT_EQ(Eval("table.concat(releases, ',')"), "1");
+    EXPECT_EQ(snap->cellIndex(), 3);
+    EXPECT_FLOAT_EQ(content.anchoredPosition.x, -300);
+    EXPECT_EQ(Eval("UIScrollSnap.Notification ~= nil"), "true");
 }
 
 }  // namespace
