@@ -40,12 +40,11 @@ Vector2 Polar(float angle, float radius) {
     return {radius * std::cos(radians), radius * std::sin(radians)};
 }
 
+using Corner = UIPolygon::Corner;
+
 // Corner j of an n-sided polygon: its outer point and its point `inset`
 // closer to the centre. An outline never reaches past the centre: a corner
 // nearer than `inset` has its inner point at the centre.
-struct Corner {
-    Vector2 outer, inner;
-};
 Corner CornerOf(int j, int sides, float distance, float size, float rotation, float pivotX, float inset) {
     float angle = 360.0f / static_cast<float>(sides) * static_cast<float>(j) + rotation;
     float radius = -(pivotX * size * distance);
@@ -76,23 +75,9 @@ void UIPolygon::MeasureLayer(float& size, float& thickness) const {
     thickness = std::max(0.0f, std::min(thickness, size / 2));
 }
 
-void UIPolygon::AddBands(std::vector<UIVertex>& quads) {
-    MeasureLayer(BackgroundSize, BackgroundThickness);
-    if (BackgroundSides < 1) return;
-    const float pivotX = rectTransform().pivot.x;
-    for (int band = 0; band < kBandCount; ++band) {
-        BackgroundVerticesDistances.assign(static_cast<std::size_t>(BackgroundSides) + 1, BandDistance(band));
-        Vector2 previous = kCentre;
-        for (int j = 0; j <= BackgroundSides; ++j) {
-            Vector2 corner = CornerOf(j, BackgroundSides, BackgroundVerticesDistances[j], BackgroundSize,
-                                      BackgroundRotation, pivotX, 0).outer;
-            EmitQuad(quads, previous, corner, kCentre, kCentre, kBandColors[band]);
-            previous = corner;
-        }
-    }
-}
-
-void UIPolygon::AddOutlines(std::vector<UIVertex>& quads) {
+// Every corner of every band, outermost first, with the corner before it
+// (the centre before corner 0).
+void UIPolygon::ForEachBandCorner(const BandCornerVisit& visit) {
     MeasureLayer(BackgroundSize, BackgroundThickness);
     if (BackgroundSides < 1) return;
     const float pivotX = rectTransform().pivot.x;
@@ -102,14 +87,28 @@ void UIPolygon::AddOutlines(std::vector<UIVertex>& quads) {
         for (int j = 0; j <= BackgroundSides; ++j) {
             Corner corner = CornerOf(j, BackgroundSides, BackgroundVerticesDistances[j], BackgroundSize,
                                      BackgroundRotation, pivotX, BackgroundThickness);
-            if (band == 0 && j < kSpokeCount) {
-                EmitQuad(quads, {0.4f, -0.85f}, {corner.outer.x + 0.75f, corner.outer.y},
-                         {corner.inner.x - 0.75f, corner.inner.y}, {-0.4f, 0.85f}, kWhite);
-            }
-            EmitQuad(quads, previous.outer, corner.outer, corner.inner, previous.inner, kWhite);
+            visit(band, j, previous, corner);
             previous = corner;
         }
     }
+}
+
+void UIPolygon::AddBands(std::vector<UIVertex>& quads) {
+    ForEachBandCorner([&](int band, int, const Corner& previous, const Corner& corner) {
+        EmitQuad(quads, previous.outer, corner.outer, kCentre, kCentre, kBandColors[band]);
+    });
+}
+
+// Spokes go out from the first five corners of the outermost band, whatever
+// the number of sides.
+void UIPolygon::AddOutlines(std::vector<UIVertex>& quads) {
+    ForEachBandCorner([&](int band, int j, const Corner& previous, const Corner& corner) {
+        if (band == 0 && j < kSpokeCount) {
+            EmitQuad(quads, {0.4f, -0.85f}, {corner.outer.x + 0.75f, corner.outer.y},
+                     {corner.inner.x - 0.75f, corner.inner.y}, {-0.4f, 0.85f}, kWhite);
+        }
+        EmitQuad(quads, previous.outer, corner.outer, corner.inner, previous.inner, kWhite);
+    });
 }
 
 void UIPolygon::AddAttributes(std::vector<UIVertex>& quads) {

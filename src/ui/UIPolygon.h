@@ -2,6 +2,7 @@
 
 #include "platform/ui/Graphic.h"
 
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -40,10 +41,17 @@ public:
     void ReadFields(const nlohmann::json& fields) override;
     void WriteFields(nlohmann::json& fields) const override;
 
+    // A corner's point and its point an outline width closer to the centre.
+    struct Corner {
+        platform::Vector2 outer, inner;
+    };
+
 protected:
     void OnPopulateMesh(std::vector<platform::UIVertex>& quads) override;
 
 private:
+    using BandCornerVisit = std::function<void(int band, int j, const Corner& previous, const Corner& corner)>;
+    void ForEachBandCorner(const BandCornerVisit& visit);
     // The layer's size from the rectangle, and its outline width within it.
     void MeasureLayer(float& size, float& thickness) const;
     void AddBands(std::vector<platform::UIVertex>& quads);
