@@ -3,3 +3,8 @@
 # advance lookup for the same characters.
 add_executable(bench_ui ${CMAKE_CURRENT_LIST_DIR}/ui_present.cpp ${CMAKE_CURRENT_LIST_DIR}/ui_text.cpp)
 target_link_libraries(bench_ui PRIVATE quarnel_platform benchmark::benchmark benchmark::benchmark_main)
+
+# UI: a 100,000-entry recycling list scrolled one item per frame, against
+# the same list with 10,000 entries (the frame costs' ratio is printed).
+add_executable(bench_list_scroll ${CMAKE_CURRENT_LIST_DIR}/ui_list_scroll.cpp)
+target_link_libraries(bench_list_scroll PRIVATE quarnel_ui benchmark::benchmark)

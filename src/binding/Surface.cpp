@@ -15,6 +15,7 @@ void RegisterSurface(Binder& binder) {
     RegisterNetSurface(binder);
     RegisterSpriteSurface(binder);
     RegisterUISurface(binder);
+    RegisterListSurface(binder);
     RegisterResourceSurface(binder);
     RegisterServicesSurface(binder);
     RegisterTweenSurface(binder);

@@ -19,6 +19,7 @@ void RegisterBootSurface(Binder& binder);
 void RegisterNetSurface(Binder& binder);
 void RegisterSpriteSurface(Binder& binder);
 void RegisterUISurface(Binder& binder);
+void RegisterListSurface(Binder& binder);
 void RegisterResourceSurface(Binder& binder);
 void RegisterServicesSurface(Binder& binder);
 void RegisterTweenSurface(Binder& binder);

@@ -23,7 +23,9 @@ void RegisterWidgetSurface(Binder& binder) {
     Define<Graphic>(binder, ClassKind::ComponentClass, "", "Graphic")
         .BaseName("Component")
         .Property("color", [](Graphic& g) { return g.color(); }, [](Graphic& g, Color c) { g.setColor(c); })
-        .Field("raycastTarget", &Graphic::raycastTarget);
+        .Field("raycastTarget", &Graphic::raycastTarget)
+        .Method("SetVerticesDirty", &Graphic::SetVerticesDirty)
+        .Method("SetAllDirty", &Graphic::SetAllDirty);
 
     Define<Text>(binder, ClassKind::ComponentClass, "", "Text")
         .BaseName("Graphic")

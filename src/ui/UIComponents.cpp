@@ -3,6 +3,12 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "ui/UIAnimationEvent.h"
 #include "ui/UIEvent.h"
+#include "ui/UIPolygon.h"
+#include "ui/UIScaleTabGroup.h"
+#include "ui/UIScrollContent.h"
+#include "ui/UIScrollController.h"
+#include "ui/UIScrollOnCenter.h"
+#include "ui/UIScrollSnap.h"
 #include "ui/UISlider.h"
 
 namespace quarnel {
@@ -12,6 +18,12 @@ void RegisterHostUIComponents() {
     platform::ComponentRegistry::Register<UIEventDrag>();
     platform::ComponentRegistry::Register<UIAnimationEvent>();
     platform::ComponentRegistry::Register<UISlider>();
+    platform::ComponentRegistry::Register<UIScrollContent>();
+    platform::ComponentRegistry::Register<UIScrollController>();
+    platform::ComponentRegistry::Register<UIScrollOnCenter>();
+    platform::ComponentRegistry::Register<UIScrollSnap>();
+    platform::ComponentRegistry::Register<UIPolygon>();
+    platform::ComponentRegistry::Register<UIScaleTabGroup>();
 }
 
 }  // namespace quarnel

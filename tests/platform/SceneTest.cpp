@@ -3,6 +3,7 @@
 #include "platform/core/Error.h"
 #include "platform/engine/Engine.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/JsonFields.h"
 #include "platform/scene/SceneFile.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,48 @@ TEST(Scene, FindIsExactDepthFirstAndFirstMatchWins) {
     EXPECT_EQ(ui.FindChild("Target"), ui.children()[1].get());
     EXPECT_EQ(ui.FindChild("Panel/Missing"), nullptr);
     EXPECT_EQ(ui.FindChild(""), nullptr);
+}
+
+TEST(Scene, GetComponentInParentFindsTheNearestAtOrAboveInactiveOnesIncluded) {
+    Engine engine;
+    Scene& scene = engine.scene();
+    GameObject& root = scene.CreateObject("Root");
+    GameObject& middle = scene.CreateObject("Middle", &root);
+    GameObject& leaf = scene.CreateObject("Leaf", &middle);
+    auto* far = root.AddComponent<RecordingComponent>();
+    EXPECT_EQ(leaf.GetComponentInParent<RecordingComponent>(), far);
+    auto* near = middle.AddComponent<RecordingComponent>();
+    middle.SetActive(false);
+    EXPECT_EQ(leaf.GetComponentInParent<RecordingComponent>(), near);
+    auto* own = leaf.AddComponent<RecordingComponent>();
+    EXPECT_EQ(leaf.GetComponentInParent<RecordingComponent>(), own);
+    EXPECT_EQ(root.GetComponentInParent<RectTransform>(), nullptr);
+}
+
+TEST(Scene, SiblingsReorderAmongChildrenAndAmongRoots) {
+    Engine engine;
+    Scene& scene = engine.scene();
+    GameObject& parent = scene.CreateObject("Parent");
+    GameObject& a = scene.CreateObject("A", &parent);
+    GameObject& b = scene.CreateObject("B", &parent);
+    GameObject& c = scene.CreateObject("C", &parent);
+    auto names = [](const std::vector<std::unique_ptr<GameObject>>& list) {
+        std::string joined;
+        for (const auto& o : list) joined += o->name();
+        return joined;
+    };
+    c.SetAsFirstSibling();
+    EXPECT_EQ(names(parent.children()), "CAB");
+    c.SetAsLastSibling();
+    EXPECT_EQ(names(parent.children()), "ABC");
+    a.SetSiblingIndex(1);
+    EXPECT_EQ(names(parent.children()), "BAC");
+    b.SetSiblingIndex(99);
+    EXPECT_EQ(names(parent.children()), "ACB");
+    EXPECT_EQ(b.siblingIndex(), 2);
+    GameObject& root = scene.CreateObject("Root");
+    root.SetAsFirstSibling();
+    EXPECT_EQ(names(scene.roots()), "RootParent");
 }
 
 TEST(Scene, DestroyImmediateRunsDisableAndDestroyChildrenFirst) {
@@ -164,6 +207,21 @@ TEST_F(SceneFileTest, LoadsObjectsComponentsAndFieldsAndSavesThemBack) {
     Engine second;
     SceneFile::Load(second.scene(), saved);
     EXPECT_EQ(SceneFile::Save(second.scene()), saved);
+}
+
+TEST(JsonFields, ANumberArrayReadsAtAnyLengthAndAnotherShapeIsRefusedLeavingTheValue) {
+    std::vector<float> values{9};
+    ReadField(nlohmann::json{{"other", 1}}, "values", values);
+    EXPECT_EQ(values, (std::vector<float>{9})) << "a missing key keeps the value";
+    ReadField(nlohmann::json{{"values", {1.5, 2, -3}}}, "values", values);
+    EXPECT_EQ(values, (std::vector<float>{1.5f, 2, -3}));
+    ReadField(nlohmann::json{{"values", nlohmann::json::array()}}, "values", values);
+    EXPECT_TRUE(values.empty());
+    values = {4};
+    for (const nlohmann::json& wrong : {nlohmann::json(3), nlohmann::json{1, "two"}}) {
+        EXPECT_THROW(ReadField(nlohmann::json{{"values", wrong}}, "values", values), FormatError) << wrong.dump();
+        EXPECT_EQ(values, (std::vector<float>{4}));
+    }
 }
 
 TEST_F(SceneFileTest, ABadEntryNamesItsPathAndAddsNothing) {

@@ -44,6 +44,20 @@ int GameObject::siblingIndex() const {
     return -1;
 }
 
+void GameObject::SetSiblingIndex(int index) {
+    auto& list = parent_ ? parent_->children_ : scene_->roots_;
+    auto it = std::find_if(list.begin(), list.end(), [this](const auto& c) { return c.get() == this; });
+    std::unique_ptr<GameObject> self = std::move(*it);
+    list.erase(it);
+    auto at = static_cast<std::size_t>(std::max(index, 0));
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(at, list.size())), std::move(self));
+}
+
+void GameObject::SetAsLastSibling() {
+    const auto& list = parent_ ? parent_->children_ : scene_->roots();
+    SetSiblingIndex(static_cast<int>(list.size()));
+}
+
 bool GameObject::activeInHierarchy() const {
     for (const GameObject* o = this; o; o = o->parent_) {
         if (!o->activeSelf_) return false;

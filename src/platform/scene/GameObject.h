@@ -31,6 +31,11 @@ public:
     // nullptr moves the object to the scene root. Keeps local values.
     void SetParent(GameObject* newParent);
     int siblingIndex() const;
+    // Moves the object among its siblings (the scene's roots for a root);
+    // an index past the end makes it the last.
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const;
@@ -69,6 +74,14 @@ public:
         if (T* t = GetComponent<T>()) return t;
         for (const auto& child : children_) {
             if (T* t = child->GetComponentInChildren<T>()) return t;
+        }
+        return nullptr;
+    }
+    // The nearest at or above this object, inactive ones included.
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const GameObject* o = this; o; o = o->parent_) {
+            if (T* t = o->GetComponent<T>()) return t;
         }
         return nullptr;
     }

@@ -74,6 +74,18 @@ void ReadField(const nlohmann::json& fields, const char* key, Color& value) {
     value = {f[0], f[1], f[2], f[3]};
 }
 
+void ReadField(const nlohmann::json& fields, const char* key, std::vector<float>& value) {
+    const nlohmann::json* v = Find(fields, key);
+    if (!v) return;
+    if (!v->is_array()) WrongShape(key, "an array of numbers");
+    std::vector<float> read;
+    for (const auto& element : *v) {
+        if (!element.is_number()) WrongShape(key, "an array of numbers");
+        read.push_back(element.get<float>());
+    }
+    value = std::move(read);
+}
+
 nlohmann::json ToJson(Vector2 v) { return {v.x, v.y}; }
 nlohmann::json ToJson(Vector3 v) { return {v.x, v.y, v.z}; }
 nlohmann::json ToJson(Color c) { return {c.r, c.g, c.b, c.a}; }

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <vector>
 
 namespace quarnel::platform {
 
@@ -17,6 +18,8 @@ void ReadField(const nlohmann::json& fields, const char* key, std::string& value
 void ReadField(const nlohmann::json& fields, const char* key, Vector2& value);
 void ReadField(const nlohmann::json& fields, const char* key, Vector3& value);
 void ReadField(const nlohmann::json& fields, const char* key, Color& value);
+// An array of numbers of any length.
+void ReadField(const nlohmann::json& fields, const char* key, std::vector<float>& value);
 
 nlohmann::json ToJson(Vector2 v);
 nlohmann::json ToJson(Vector3 v);
