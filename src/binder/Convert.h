@@ -338,10 +338,15 @@ struct Traits<std::function<R(A...)>> {
                 lua_State* S = function.ref().state();
                 if (!S) return R{};
                 results.resize(1);
+                const int top = lua_gettop(S);
                 results.front().Push(S);
-                R value = Traits<std::decay_t<R>>::Check(S, -1);
-                lua_pop(S, 1);
-                return value;
+                // The result leaves the stack on every path, also when its type is wrong.
+                struct Restore {
+                    lua_State* L;
+                    int top;
+                    ~Restore() { lua_settop(L, top); }
+                } restore{S, top};
+                return Traits<std::decay_t<R>>::Check(S, -1);
             }
         };
     }

@@ -1,9 +1,12 @@
 #include "ScriptFixture.h"
 
 #include "binder/ClassBuilder.h"
+#include "binder/Convert.h"
 #include "binding/Surface.h"
 #include "framework/Facade.h"
+#include "platform/core/Error.h"
 #include "platform/core/Log.h"
+#include "script/LuaState.h"
 
 namespace quarnel::test {
 namespace {
@@ -68,6 +71,19 @@ TEST_F(BinderTest, ConstructorsOverloadsAndInheritedMembers) {
     EXPECT_NE(Eval("Test.Square.Pick({})").find("no form"), std::string::npos);
     EXPECT_EQ(Eval("Test.Square.MAX"), "9");
     EXPECT_EQ(Eval("Test.Shape.New"), "nil");
+}
+
+// A host callback made from a script function, called by the host outside any
+// script call: a result of the wrong type is an error and leaves the stack as it was.
+TEST_F(BinderTest, AScriptCallbackWithAWrongResultLeavesTheStackBalanced) {
+    lua_State* L = host->state()->L();
+    Run("function Wrong() return 'text' end");
+    lua_getglobal(L, "Wrong");
+    auto callback = binding::Traits<std::function<double()>>::Check(L, -1);
+    lua_pop(L, 1);
+    const int top = lua_gettop(L);
+    EXPECT_THROW(callback(), platform::Error);
+    EXPECT_EQ(lua_gettop(L), top);
 }
 
 TEST_F(BinderTest, PropertiesReadOnlyAndReadWrite) {
