@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -32,26 +33,35 @@ const std::string kImageList = "Jmg.dat";
 constexpr std::size_t kGrowthPerCycle = 8 * 1024;
 
 // Every version of every file ever published, so a stored file can be told
-// apart from a spoiled one.
+// apart from a spoiled one. A version is kept as the size and seed of its
+// noise, so the history does not grow the heap by the files' bytes.
 struct PublishedVersions {
-    std::map<std::string, std::map<std::string, pack::Bytes>> byPathAndMd5;
-    std::map<std::string, pack::Bytes> latest;
+    struct Noise {
+        std::size_t size;
+        unsigned seed;
+        pack::Bytes Bytes() const { return NoiseBytes(size, seed); }
+    };
+    std::map<std::string, std::map<std::string, Noise>> byPathAndMd5;
 
-    void Add(const std::string& path, const pack::Bytes& bytes) {
-        byPathAndMd5[path][ExtensionUtil::MD5(bytes)] = bytes;
-        latest[path] = bytes;
+    pack::Bytes Add(const std::string& path, std::size_t size, unsigned seed) {
+        const Noise noise{size, seed};
+        pack::Bytes bytes = noise.Bytes();
+        byPathAndMd5[path].emplace(ExtensionUtil::MD5(bytes), noise);
+        return bytes;
     }
-    const pack::Bytes* Find(const std::string& path, const std::string& md5) const {
+    std::optional<pack::Bytes> Find(const std::string& path, const std::string& md5) const {
         auto versions = byPathAndMd5.find(path);
-        if (versions == byPathAndMd5.end()) return nullptr;
+        if (versions == byPathAndMd5.end()) return std::nullopt;
         auto version = versions->second.find(md5);
-        return version == versions->second.end() ? nullptr : &version->second;
+        if (version == versions->second.end()) return std::nullopt;
+        return version->second.Bytes();
     }
+    // Compared byte by byte, not by checksum.
     bool Holds(const std::string& path, const pack::Bytes& bytes) const {
         auto versions = byPathAndMd5.find(path);
         if (versions == byPathAndMd5.end()) return false;
-        for (const auto& [md5, published] : versions->second) {
-            if (published == bytes) return true;
+        for (const auto& [md5, noise] : versions->second) {
+            if (noise.size == bytes.size() && noise.Bytes() == bytes) return true;
         }
         return false;
     }
@@ -85,13 +95,13 @@ protected:
     void PublishSome() {
         for (int i = 0; i < kDataFiles; ++i) {
             if (dataFiles.contains(DataPath(i)) && random() % 3 != 0) continue;
-            dataFiles[DataPath(i)] = NoiseBytes(1000 + random() % 30000, random());
-            dataVersions.Add(DataPath(i), dataFiles[DataPath(i)]);
+            const std::size_t size = 1000 + random() % 30000;
+            dataFiles[DataPath(i)] = dataVersions.Add(DataPath(i), size, random());
         }
         for (int i = 0; i < kImageFiles; ++i) {
             if (imageFiles.contains(ImagePath(i)) && random() % 3 != 0) continue;
-            imageFiles[ImagePath(i)] = NoiseBytes(1000 + random() % 20000, random());
-            imageVersions.Add(ImagePath(i), imageFiles[ImagePath(i)]);
+            const std::size_t size = 1000 + random() % 20000;
+            imageFiles[ImagePath(i)] = imageVersions.Add(ImagePath(i), size, random());
         }
         PublishData(kDataList, dataFiles);
         PublishImages(kImageList, imageFiles);
@@ -144,12 +154,19 @@ protected:
             const auto bar = line.find('|');
             if (bar != std::string::npos) recorded[line.substr(0, bar)] = line.substr(bar + 1);
         }
+        // A line for an older version stays until its replacement is unpacked;
+        // the outdated file itself may already be gone.
         for (const auto& [path, md5] : recorded) {
-            const pack::Bytes* version = imageVersions.Find(path, md5);
+            const std::optional<pack::Bytes> version = imageVersions.Find(path, md5);
+            const bool current = imageFiles.contains(path) && ExtensionUtil::MD5(imageFiles.at(path)) == md5;
             if (!version) {
                 ++problems["record names no published image"];
-            } else if (!fs::exists(data / path) || ReadBytes(data / path) != *version) {
-                ++problems["recorded image differs from its record"];
+            } else if (!fs::exists(data / path)) {
+                if (current) ++problems["image recorded as current is missing"];
+            } else if (!imageVersions.Holds(path, ReadBytes(data / path))) {
+                ++problems["spoiled image"];
+            } else if (current && ReadBytes(data / path) != *version) {
+                ++problems["image recorded as current differs from its record"];
             }
         }
         for (const auto& entry : fs::recursive_directory_iterator(data)) {
