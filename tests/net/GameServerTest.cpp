@@ -1,10 +1,8 @@
 #include "NetTestSupport.h"
 
 #include "net/DataBuffer.h"
-#include "net/FixedReachability.h"
 #include "net/GameServer.h"
 #include "net/Protocal.h"
-#include "net/SocketClient.h"
 
 #include "platform/core/Log.h"
 
@@ -23,42 +21,6 @@ namespace {
 
 using namespace testing;
 
-// One game client with its own event queue, polled by the test.
-class Client {
-public:
-    Client() : socket_(SocketSettings{kKey, 2000ms}, std::make_shared<FixedReachability>(), queue_) {
-        socket_.OnRegister();
-    }
-
-    bool Connect(std::uint16_t port) {
-        socket_.ConnectServer("127.0.0.1", port);
-        return WaitFor([&] { return socket_.connected(); }) && Next().code == Protocal::Connect;
-    }
-
-    void Send(const Bytes& body) { socket_.WriteMessage(body); }
-
-    // The next event, polling the socket as the frame loop would.
-    NetworkEvent Next() {
-        NetworkEvent event{0, {}};
-        WaitFor([&] {
-            if (pending_.empty()) {
-                socket_.OnRead();
-                queue_.MoveAllTo(pending_);
-            }
-            if (pending_.empty()) return false;
-            event = std::move(pending_.front());
-            pending_.pop_front();
-            return true;
-        });
-        return event;
-    }
-
-private:
-    NetworkEventQueue queue_;
-    SocketClient socket_;
-    std::deque<NetworkEvent> pending_;
-};
-
 Bytes Request(std::uint16_t id, const std::string& text) {
     DataBuffer body;
     body.WriteUInt16(id);
@@ -73,7 +35,7 @@ protected:
 };
 
 TEST_F(GameServerTest, EchoesBodiesThatAreNotDemoRequests) {
-    Client client;
+    PolledClient client;
     ASSERT_TRUE(client.Connect(server.port()));
     for (const Bytes& body : {Bytes{0x63, 0x00, 1, 2, 3}, Bytes{0x07}, Bytes(20000, 0xAB)}) {
         client.Send(body);
@@ -84,7 +46,7 @@ TEST_F(GameServerTest, EchoesBodiesThatAreNotDemoRequests) {
 }
 
 TEST_F(GameServerTest, AnswersALoginWithAGreeting) {
-    Client client;
+    PolledClient client;
     ASSERT_TRUE(client.Connect(server.port()));
     client.Send(Request(GameServer::kLogin, "小明abc"));
     NetworkEvent reply = client.Next();
@@ -95,9 +57,9 @@ TEST_F(GameServerTest, AnswersALoginWithAGreeting) {
 }
 
 TEST_F(GameServerTest, SendsChatToEveryClient) {
-    std::vector<std::unique_ptr<Client>> clients;
+    std::vector<std::unique_ptr<PolledClient>> clients;
     for (int i = 0; i < 12; ++i) {
-        clients.push_back(std::make_unique<Client>());
+        clients.push_back(std::make_unique<PolledClient>());
         ASSERT_TRUE(clients.back()->Connect(server.port()));
     }
     ASSERT_TRUE(WaitFor([&] { return server.clientCount() == clients.size(); }));
@@ -111,7 +73,7 @@ TEST_F(GameServerTest, SendsChatToEveryClient) {
 
 TEST_F(GameServerTest, SurvivesGarbageAndVanishingClients) {
     platform::LogCapture log;
-    Client steady;
+    PolledClient steady;
     ASSERT_TRUE(steady.Connect(server.port()));
     {
         asio::io_context io;
@@ -135,7 +97,7 @@ TEST_F(GameServerTest, SurvivesGarbageAndVanishingClients) {
 }
 
 TEST_F(GameServerTest, StopClosesTheClients) {
-    Client client;
+    PolledClient client;
     ASSERT_TRUE(client.Connect(server.port()));
     server.Stop();
     EXPECT_EQ(client.Next().code, Protocal::Exception);
@@ -145,7 +107,7 @@ TEST(GameServerLimitsTest, DropsAClientThatDoesNotReadItsEcho) {
     platform::LogCapture log;
     GameServer server({.host = "127.0.0.1", .port = 0, .xorKey = kKey, .maxQueuedBytes = 1 << 20});
     server.Start();
-    Client steady;
+    PolledClient steady;
     ASSERT_TRUE(steady.Connect(server.port()));
 
     asio::io_context io;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "net/FixedReachability.h"
 #include "net/Frame.h"
 #include "net/NetworkEventQueue.h"
 #include "net/NetworkScripts.h"
+#include "net/Protocal.h"
+#include "net/SocketClient.h"
 
 #include "platform/engine/Engine.h"
 
@@ -13,7 +16,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -165,6 +170,42 @@ public:
         }
         return false;
     }
+};
+
+// One game client with its own event queue, polled by the test.
+class PolledClient {
+public:
+    PolledClient() : socket_(SocketSettings{kKey, 2000ms}, std::make_shared<FixedReachability>(), queue_) {
+        socket_.OnRegister();
+    }
+
+    bool Connect(std::uint16_t port) {
+        socket_.ConnectServer("127.0.0.1", port);
+        return WaitFor([&] { return socket_.connected(); }) && Next().code == Protocal::Connect;
+    }
+
+    void Send(const Bytes& body) { socket_.WriteMessage(body); }
+
+    // The next event, polling the socket as the frame loop would.
+    NetworkEvent Next() {
+        NetworkEvent event{0, {}};
+        WaitFor([&] {
+            if (pending_.empty()) {
+                socket_.OnRead();
+                queue_.MoveAllTo(pending_);
+            }
+            if (pending_.empty()) return false;
+            event = std::move(pending_.front());
+            pending_.pop_front();
+            return true;
+        });
+        return event;
+    }
+
+private:
+    NetworkEventQueue queue_;
+    SocketClient socket_;
+    std::deque<NetworkEvent> pending_;
 };
 
 // Everything queued in `queue`, in order.

@@ -1,0 +1,242 @@
+// Two hundred data-pack and image-pack updates through a relay that fails at
+// random: the store never holds a spoiled file, and a clean update at the end
+// brings it all up to date.
+#include "platform/MemoryUse.h"
+#include "resource/ExtensionUtil.h"
+#include "resource/FaultyProxy.h"
+#include "resource/NeritResourceManager.h"
+#include "resource/RMSPackedLoad.h"
+#include "resource/ResourceTestSupport.h"
+#include "resource/UpdateServerFixture.h"
+
+#include <array>
+#include <cstdio>
+#include <optional>
+#include <random>
+#include <set>
+
+namespace quarnel::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using R = NeritResourceManager;
+
+constexpr int kCycles = 200;
+constexpr int kWarmUpCycles = 20;
+constexpr int kFaultPercent = 25;
+constexpr double kRequestTimeoutSeconds = 0.5;
+constexpr int kDataFiles = 6;
+constexpr int kImageFiles = 4;
+const std::string kDataList = "Data.dat";
+const std::string kImageList = "Jmg.dat";
+// A manager or request leaked per cycle costs tens of KiB.
+constexpr std::size_t kGrowthPerCycle = 8 * 1024;
+
+// Every version of every file ever published, so a stored file can be told
+// apart from a spoiled one. A version is kept as the size and seed of its
+// noise, so the history does not grow the heap by the files' bytes.
+struct PublishedVersions {
+    struct Noise {
+        std::size_t size;
+        unsigned seed;
+        pack::Bytes Bytes() const { return NoiseBytes(size, seed); }
+    };
+    std::map<std::string, std::map<std::string, Noise>> byPathAndMd5;
+
+    pack::Bytes Add(const std::string& path, std::size_t size, unsigned seed) {
+        const Noise noise{size, seed};
+        pack::Bytes bytes = noise.Bytes();
+        byPathAndMd5[path].emplace(ExtensionUtil::MD5(bytes), noise);
+        return bytes;
+    }
+    std::optional<pack::Bytes> Find(const std::string& path, const std::string& md5) const {
+        auto versions = byPathAndMd5.find(path);
+        if (versions == byPathAndMd5.end()) return std::nullopt;
+        auto version = versions->second.find(md5);
+        if (version == versions->second.end()) return std::nullopt;
+        return version->second.Bytes();
+    }
+    // Compared byte by byte, not by checksum.
+    bool Holds(const std::string& path, const pack::Bytes& bytes) const {
+        auto versions = byPathAndMd5.find(path);
+        if (versions == byPathAndMd5.end()) return false;
+        for (const auto& [md5, noise] : versions->second) {
+            if (noise.size == bytes.size() && noise.Bytes() == bytes) return true;
+        }
+        return false;
+    }
+};
+
+std::string DataPath(int index) { return "d/file" + std::to_string(index) + ".bin"; }
+std::string ImagePath(int index) { return "img/pic" + std::to_string(index) + ".jmg"; }
+
+// Paths and sizes of every file below `root`, leaving out the named folders.
+std::map<std::string, std::uintmax_t> Snapshot(const fs::path& root, const std::set<fs::path>& skipped) {
+    std::map<std::string, std::uintmax_t> files;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+        if (skipped.contains(it->path())) {
+            it.disable_recursion_pending();
+        } else if (it->is_regular_file()) {
+            files[fs::relative(it->path(), root).string()] = it->file_size();
+        }
+    }
+    return files;
+}
+
+class StoreUpdateSoakTest : public UpdateServerFixture {
+protected:
+    std::mt19937 random{7321};
+    PublishedVersions dataVersions, imageVersions;
+    std::map<std::string, pack::Bytes> dataFiles, imageFiles;
+    std::map<std::string, int> problems;
+    int status5xx = 0;
+
+    // New content for some files of each list, and both lists again.
+    void PublishSome() {
+        for (int i = 0; i < kDataFiles; ++i) {
+            if (dataFiles.contains(DataPath(i)) && random() % 3 != 0) continue;
+            const std::size_t size = 1000 + random() % 30000;
+            dataFiles[DataPath(i)] = dataVersions.Add(DataPath(i), size, random());
+        }
+        for (int i = 0; i < kImageFiles; ++i) {
+            if (imageFiles.contains(ImagePath(i)) && random() % 3 != 0) continue;
+            const std::size_t size = 1000 + random() % 20000;
+            imageFiles[ImagePath(i)] = imageVersions.Add(ImagePath(i), size, random());
+        }
+        PublishData(kDataList, dataFiles);
+        PublishImages(kImageList, imageFiles);
+    }
+
+    // Some of this cycle's paths answer 500, 502 or 503.
+    void OverrideSomeStatuses() {
+        server->ClearOverrides();
+        std::vector<std::string> paths{kDataList, kImageList};
+        for (const auto& [path, bytes] : dataFiles) paths.push_back(path);
+        for (const auto& [path, bytes] : imageFiles) paths.push_back(path + ".lz4");
+        for (const auto& path : paths) {
+            if (static_cast<int>(random() % 100) >= kFaultPercent / 4) continue;
+            server->OverrideStatus("/q/rv1/ResourcesPacked/" + path, std::array{500, 502, 503}[random() % 3]);
+            ++status5xx;
+        }
+    }
+
+    // One data-pack and one image-pack update, each to its end or its dialog.
+    void UpdateOnce() {
+        R::UpdateDataPacked(false, {kDataList});
+        if (!RunUntil([this] { return R::dataDownloadDone || DialogShown(); })) ++problems["data update never ended"];
+        CloseDialog();
+        R::UpdateImagePack(false, {kImageList});
+        if (!RunUntil([this] { return (R::checkImageDone && RMSPackedLoad::downloadDone()) || DialogShown(); })) {
+            ++problems["image update never ended"];
+        }
+        // The pump's last poll runs in the frame after it reports done.
+        RunUntil([] { return false; }, 0.05);
+        CloseDialog();
+    }
+
+    void CloseDialog() {
+        if (DialogShown()) R::instance().uiResource->SetActive(false);
+        RMSPackedLoad::PackedDataReset();
+        RMSPackedLoad::ClearError();
+        R::setState(R::EState::Normal);
+        R::dataDownloadDone = false;
+        R::checkImageDone = false;
+    }
+
+    // Every stored file is a whole published version, every recorded image
+    // matches its record, and no partial or temporary file is left.
+    void CheckStore() {
+        for (const auto& [path, bytes] : dataFiles) {
+            if (fs::exists(data / path) && !dataVersions.Holds(path, ReadBytes(data / path))) ++problems["spoiled data file"];
+        }
+        std::map<std::string, std::string> recorded;
+        for (const auto& line : Lines(ReadText(data / kImageList))) {
+            const auto bar = line.find('|');
+            if (bar != std::string::npos) recorded[line.substr(0, bar)] = line.substr(bar + 1);
+        }
+        // A line for an older version stays until its replacement is unpacked;
+        // the outdated file itself may already be gone.
+        for (const auto& [path, md5] : recorded) {
+            const std::optional<pack::Bytes> version = imageVersions.Find(path, md5);
+            const bool current = imageFiles.contains(path) && ExtensionUtil::MD5(imageFiles.at(path)) == md5;
+            if (!version) {
+                ++problems["record names no published image"];
+            } else if (!fs::exists(data / path)) {
+                if (current) ++problems["image recorded as current is missing"];
+            } else if (!imageVersions.Holds(path, ReadBytes(data / path))) {
+                ++problems["spoiled image"];
+            } else if (current && ReadBytes(data / path) != *version) {
+                ++problems["image recorded as current differs from its record"];
+            }
+        }
+        for (const auto& entry : fs::recursive_directory_iterator(data)) {
+            const std::string name = entry.path().filename().string();
+            if (name.find(".part") != std::string::npos || name.find(".tmp") != std::string::npos) {
+                ++problems["partial or temporary file left: " + name];
+            }
+        }
+    }
+
+    static std::vector<std::string> Lines(const std::string& text) {
+        std::vector<std::string> lines;
+        std::size_t start = 0;
+        for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+            lines.push_back(text.substr(start, end - start));
+        }
+        if (start < text.size()) lines.push_back(text.substr(start));
+        return lines;
+    }
+};
+
+TEST_F(StoreUpdateSoakTest, RandomServerFailuresNeverSpoilTheStoreAndACleanUpdateBringsItCurrent) {
+    FaultyProxy proxy(static_cast<std::uint16_t>(server->port()), 99);
+    Configure(proxy.baseAddress() + "q/", kRequestTimeoutSeconds);
+    const std::set<fs::path> store{data, root};
+    const auto outside = Snapshot(dir, store);
+
+    proxy.SetFaultPercent(kFaultPercent);
+    std::size_t warmHeap = 0;
+    for (int cycle = 0; cycle < kCycles; ++cycle) {
+        if (cycle == kWarmUpCycles) warmHeap = LiveHeapBytes();
+        PublishSome();
+        OverrideSomeStatuses();
+        UpdateOnce();
+        CheckStore();
+        if (Snapshot(dir, store) != outside) ++problems["file written outside the store"];
+        log.Clear();
+        server->ClearRequests();
+    }
+    const std::size_t endHeap = LiveHeapBytes();
+
+    proxy.SetFaultPercent(0);
+    server->ClearOverrides();
+    UpdateOnce();
+    CheckStore();
+    for (const auto& [path, bytes] : dataFiles) {
+        if (ReadBytes(data / path) != bytes) ++problems["data file not current after a clean update"];
+    }
+    for (const auto& [path, bytes] : imageFiles) {
+        if (ReadBytes(data / path) != bytes) ++problems["image not current after a clean update"];
+    }
+
+    const auto injected = proxy.injected();
+    auto count = [&](FaultyProxy::Fault fault) { return injected.contains(fault) ? injected.at(fault) : 0; };
+    const long growth = static_cast<long>(endHeap) - static_cast<long>(warmHeap);
+    int lost = 0;
+    for (const auto& [problem, times] : problems) lost += times;
+    std::printf("store update soak: %d cycles; faults injected: %d 5xx answers, %d resets, %d truncated answers, "
+                "%d stalls past the %.1f s time-out; data lost or spoiled: %d; live heap after warm-up %zu KiB, "
+                "growth %ld KiB; peak resident %zu KiB\n",
+                kCycles, status5xx, count(FaultyProxy::Fault::Reset), count(FaultyProxy::Fault::Truncate),
+                count(FaultyProxy::Fault::Stall), kRequestTimeoutSeconds, lost, warmHeap / 1024, growth / 1024,
+                PeakResidentKiB());
+    for (const auto& [problem, times] : problems) ADD_FAILURE() << problem << " (" << times << " times)";
+    EXPECT_GT(count(FaultyProxy::Fault::Reset) * count(FaultyProxy::Fault::Truncate) *
+                  count(FaultyProxy::Fault::Stall) * status5xx,
+              0)
+        << "every kind of fault was injected";
+    EXPECT_LT(growth, static_cast<long>(kGrowthPerCycle * (kCycles - kWarmUpCycles)));
+}
+
+}  // namespace
+}  // namespace quarnel::testing
