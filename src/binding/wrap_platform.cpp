@@ -2,11 +2,11 @@
 #include "binding/Surface.h"
 #include "platform/assets/ObjectTemplate.h"
 #include "platform/assets/TextAsset.h"
-#include "platform/ui/Sprite.h"
 #include "platform/engine/Engine.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
+#include "platform/ui/Sprite.h"
 
 namespace quarnel::binding {
 

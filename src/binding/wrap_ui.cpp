@@ -118,7 +118,7 @@ void RegisterLuaEvent(Binder& binder) {
         .Method("EndScale", &E::EndScale)
         .Field("clickAudioPath", &E::clickAudioPath)
         .Field("clickScale", &E::clickScale)
-        .Property("parameter", [](E& w) { return ParameterOf(w); }, [](E& w, ScriptValue v) { SetParameter(w, std::move(v)); })
+        .Property("parameter", &ParameterOf<E>, &SetParameter<E>)
         .ReadOnly("eventData", [](E& e, lua_State* L) { return EventDataOf(L, e.eventData); })
         .StaticProperty("latestEventTime", [] { return E::latestEventTime; },
                         [](float time) { E::latestEventTime = time; });
@@ -164,7 +164,7 @@ void RegisterAnimationEvent(Binder& binder) {
             e.SetAnimateCallBck([function](UIAnimationEvent& self) { function.Call(&self); });
         })
         .Method("AnimateCallLua", &UIAnimationEvent::AnimateCallLua)
-        .Property("parameter", [](UIAnimationEvent& w) { return ParameterOf(w); }, [](UIAnimationEvent& w, ScriptValue v) { SetParameter(w, std::move(v)); });
+        .Property("parameter", &ParameterOf<UIAnimationEvent>, &SetParameter<UIAnimationEvent>);
 }
 
 void RegisterSlider(Binder& binder) {
@@ -174,7 +174,7 @@ void RegisterSlider(Binder& binder) {
             if (!function) throw platform::ArgumentError("listener function expected");
             s.AddListener([function](UISlider& self) { function.Call(&self); });
         })
-        .Property("parameter", [](UISlider& w) { return ParameterOf(w); }, [](UISlider& w, ScriptValue v) { SetParameter(w, std::move(v)); })
+        .Property("parameter", &ParameterOf<UISlider>, &SetParameter<UISlider>)
         .Property("value", [](UISlider& s) { return s.value(); }, [](UISlider& s, float v) { s.setValue(v); });
 }
 
