@@ -33,6 +33,12 @@ std::string PeerOf(int socket) {
 
 }  // namespace
 
+// Ends the worker's blocking read at once; the connection is timed no more.
+void ConnectionDeadlines::Timed::CutOff() {
+    ::shutdown(socket, SHUT_RDWR);
+    deadline.reset();
+}
+
 ConnectionDeadlines::ConnectionDeadlines(Clock::duration headerTime, Clock::duration idleTime)
     : headerTime_(headerTime), idleTime_(idleTime), thread_([this] { Run(); }) {}
 
@@ -82,10 +88,7 @@ void ConnectionDeadlines::Watch(SSL* connection) {
     if (timed_.contains(connection)) return;
     SSL_set_ex_data(connection, ConnectionSlot(), this);
     Timed timed{SSL_get_fd(connection), Clock::now() + headerTime_};
-    if (closing_) {
-        ::shutdown(timed.socket, SHUT_RDWR);
-        timed.deadline.reset();
-    }
+    if (closing_) timed.CutOff();
     timed_.emplace(connection, timed);
     changed_.notify_one();
 }
@@ -112,10 +115,7 @@ void ConnectionDeadlines::SetDeadline(const SSL* connection, std::optional<Clock
 void ConnectionDeadlines::CloseAll() {
     std::lock_guard lock(mutex_);
     closing_ = true;
-    for (auto& [connection, timed] : timed_) {
-        ::shutdown(timed.socket, SHUT_RDWR);
-        timed.deadline.reset();
-    }
+    for (auto& [connection, timed] : timed_) timed.CutOff();
 }
 
 void ConnectionDeadlines::Run() {
@@ -139,8 +139,7 @@ std::optional<ConnectionDeadlines::Clock::time_point> ConnectionDeadlines::CutOf
         }
         platform::Log::Warning("devserver: closing " + PeerOf(timed.socket) +
                                ": no complete request head in time");
-        ::shutdown(timed.socket, SHUT_RDWR);
-        timed.deadline.reset();
+        timed.CutOff();
     }
     return next;
 }

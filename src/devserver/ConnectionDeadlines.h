@@ -39,6 +39,8 @@ private:
     struct Timed {
         int socket = -1;
         std::optional<Clock::time_point> deadline;
+
+        void CutOff();
     };
 
     static int ConnectionSlot();
