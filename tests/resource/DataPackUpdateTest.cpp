@@ -1,6 +1,7 @@
 // The data-pack update against a real HTTPS server on loopback.
 #include "platform/core/PrintableText.h"
 #include "resource/FullDisk.h"
+#include "resource/MemoryRelease.h"
 #include "resource/NeritResourceManager.h"
 #include "resource/SilentServer.h"
 #include "resource/UpdateServerFixture.h"
@@ -43,6 +44,19 @@ TEST_F(DataPackUpdateTest, FetchesMissingAndOutdatedFilesAndKeepsCurrentOnes) {
     EXPECT_FALSE(Requested("a/current.txt")) << "a file whose checksum matches is never requested";
     EXPECT_TRUE(log.Contains("Update All Data Done !! Time = "));
     EXPECT_TRUE(log.Contains("Update Data : " + ServerPath() + "rv1/ResourcesPacked/a/outdated.txt?"));
+}
+
+TEST_F(DataPackUpdateTest, AFinishedUpdateAsksForTheMemoryReleaseOnce) {
+    PublishData("Data.dat", {{"a.txt", BytesOf("a")}, {"b.txt", BytesOf("b")}});
+    // Counts the releases; cleared again however the test ends.
+    struct CountedRelease {
+        int count = 0;
+        CountedRelease() { MemoryRelease::Set([this] { ++count; }); }
+        ~CountedRelease() { MemoryRelease::Set(nullptr); }
+    } releases;
+    Update(false, {"Data.dat"});
+    EXPECT_TRUE(R::dataDownloadDone);
+    EXPECT_EQ(releases.count, 1);
 }
 
 TEST_F(DataPackUpdateTest, AnUnreachableListStopsTheUpdateBeforeAnyFileChanges) {
