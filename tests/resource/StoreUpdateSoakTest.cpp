@@ -7,6 +7,7 @@
 #include "resource/NeritResourceManager.h"
 #include "resource/RMSPackedLoad.h"
 #include "resource/ResourceTestSupport.h"
+#include "resource/TextListRecord.h"
 #include "resource/UpdateServerFixture.h"
 
 #include <array>
@@ -150,7 +151,7 @@ protected:
             if (fs::exists(data / path) && !dataVersions.Holds(path, ReadBytes(data / path))) ++problems["spoiled data file"];
         }
         std::map<std::string, std::string> recorded;
-        for (const auto& line : Lines(ReadText(data / kImageList))) {
+        for (const auto& line : TextListRecord::SplitLines(ReadText(data / kImageList))) {
             const auto bar = line.find('|');
             if (bar != std::string::npos) recorded[line.substr(0, bar)] = line.substr(bar + 1);
         }
@@ -175,16 +176,6 @@ protected:
                 ++problems["partial or temporary file left: " + name];
             }
         }
-    }
-
-    static std::vector<std::string> Lines(const std::string& text) {
-        std::vector<std::string> lines;
-        std::size_t start = 0;
-        for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-            lines.push_back(text.substr(start, end - start));
-        }
-        if (start < text.size()) lines.push_back(text.substr(start));
-        return lines;
     }
 };
 
