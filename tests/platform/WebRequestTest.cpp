@@ -1,6 +1,7 @@
 #include "HttpsFixture.h"
 
 #include "platform/core/Error.h"
+#include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/web/Reachability.h"
 #include "platform/web/WebRequest.h"
@@ -124,6 +125,7 @@ TEST_F(WebRequestTest, EndingTheEngineEndsItsTransfersAndFreesItsCache) {
     const std::string silentUrl = "https://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/x";
 
     WebRequestPtr finished, blocking, inFlight;
+    LogCapture log;
     {
         Engine engine;
         finished = WebRequest::Get(Address("done.txt"))->SendWebRequest();
@@ -137,6 +139,8 @@ TEST_F(WebRequestTest, EndingTheEngineEndsItsTransfersAndFreesItsCache) {
     EXPECT_TRUE(inFlight->isDone()) << "a transfer cut by the engine's end still completes";
     EXPECT_TRUE(inFlight->isNetworkError());
     EXPECT_FALSE(inFlight->error().empty());
+    EXPECT_EQ(inFlight->error(), "the engine ended before the transfer");
+    EXPECT_FALSE(log.Contains(LogLevel::Error, "shared cache is still in use")) << "no handle keeps the cache";
     EXPECT_EQ(finished->text(), "done") << "finished requests keep their results";
     EXPECT_EQ(blocking->text(), "done");
     ::close(listener);
