@@ -46,6 +46,15 @@ void WriteBytes(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
 
 std::vector<std::uint8_t> BytesOf(const std::string& text) { return {text.begin(), text.end()}; }
 
+// Steps frames until the operation is done; false when it never was.
+bool StepUntilDone(Engine& engine, const AsyncOperation& operation) {
+    for (int i = 0; i < 2000 && !operation.isDone(); ++i) {
+        engine.Step(0.016f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return operation.isDone();
+}
+
 // A fresh readonly and data folder per test, an engine, and the archive
 // "ui.bndl" in the data folder with a texture, a prefab and a text asset.
 class AssetArchiveTest : public ::testing::Test {
@@ -87,14 +96,7 @@ protected:
         return publish::AssetArchiveWriter::Write(entries);
     }
 
-    // Steps frames until the operation is done; false when it never was.
-    bool Finish(const AsyncOperation& operation) {
-        for (int i = 0; i < 2000 && !operation.isDone(); ++i) {
-            engine->Step(0.016f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return operation.isDone();
-    }
+    bool Finish(const AsyncOperation& operation) { return StepUntilDone(*engine, operation); }
 
     std::shared_ptr<AssetArchive> Open(const std::string& url) {
         auto request = AssetArchiveRequest::Get(url, {})->SendWebRequest();
@@ -315,13 +317,7 @@ protected:
         HttpsFixture::TearDown();
     }
 
-    bool Finish(const AsyncOperation& operation) {
-        for (int i = 0; i < 2000 && !operation.isDone(); ++i) {
-            engine->Step(0.016f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return operation.isDone();
-    }
+    bool Finish(const AsyncOperation& operation) { return StepUntilDone(*engine, operation); }
 };
 
 TEST_F(AssetArchiveDownloadTest, ADownloadedArchiveOpensFromItsUnpackedBytes) {
