@@ -35,12 +35,18 @@ inline void SavePng(const Picture& picture, const std::filesystem::path& file) {
         << "cannot write " << file;
 }
 
+// The largest channel difference of the pixel whose first byte is at `i`.
+inline int PixelDeviation(const Picture& actual, const Picture& expected, std::size_t i) {
+    int worst = 0;
+    for (std::size_t c = 0; c < 4; ++c) worst = std::max(worst, std::abs(int(actual.rgba[i + c]) - int(expected.rgba[i + c])));
+    return worst;
+}
+
 // Differing pixels in red over a dimmed copy of the golden.
 inline Picture DifferenceOf(const Picture& actual, const Picture& expected, int tolerance) {
     Picture difference{expected.width, expected.height, expected.rgba};
     for (std::size_t i = 0; i < difference.rgba.size(); i += 4) {
-        bool differs = false;
-        for (std::size_t c = 0; c < 4; ++c) differs |= std::abs(int(actual.rgba[i + c]) - int(expected.rgba[i + c])) > tolerance;
+        const bool differs = PixelDeviation(actual, expected, i) > tolerance;
         const std::uint8_t grey = static_cast<std::uint8_t>((expected.rgba[i] + expected.rgba[i + 1] + expected.rgba[i + 2]) / 12);
         difference.rgba[i] = differs ? 255 : grey;
         difference.rgba[i + 1] = differs ? 0 : grey;
@@ -67,10 +73,7 @@ inline void ExpectMatchesGolden(const Picture& actual, const std::filesystem::pa
     int worst = 0;
     std::size_t off = 0;
     for (std::size_t i = 0; i < actual.rgba.size(); i += 4) {
-        int pixelWorst = 0;
-        for (std::size_t c = 0; c < 4; ++c) {
-            pixelWorst = std::max(pixelWorst, std::abs(int(actual.rgba[i + c]) - int(expected->rgba[i + c])));
-        }
+        const int pixelWorst = PixelDeviation(actual, *expected, i);
         worst = std::max(worst, pixelWorst);
         off += pixelWorst > kTolerance;
     }
