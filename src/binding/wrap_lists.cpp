@@ -155,10 +155,7 @@ void RegisterScrollSnap(Binder& binder) {
         .Method("SnapToPrev", &S::SnapToPrev)
         .Method("SnapToIndex", &S::SnapToIndex)
         .Method("MoveToIndex", &S::MoveToIndex)
-        .Method("SetOnLerpComplete", [](S& s, LuaFunctionRef callback, int kind) {
-            s.SetOnLerpComplete(callback ? S::LerpCallback(ScriptAction<int, int>{std::move(callback)}) : S::LerpCallback{},
-                                kind);
-        })
+        .Method("SetOnLerpComplete", &S::SetOnLerpComplete)
         .Method("ScrollRectEnable", &S::ScrollRectEnable)
         .Method("LockedScroll", &S::LockedScroll)
         .Field("startingIndex", &S::startingIndex)
