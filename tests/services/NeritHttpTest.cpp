@@ -7,6 +7,7 @@
 
 #include <httplib.h>
 
+#include <mutex>
 #include <thread>
 
 namespace quarnel::services {
@@ -22,15 +23,24 @@ protected:
     }
 };
 
-// An HTTPS endpoint that answers a POST with what it received.
+// What the echo endpoint saw of one POST.
+struct ReceivedPost {
+    std::string contentType;
+    std::string contentLength;
+    std::string body;
+};
+
+// An HTTPS endpoint that answers a POST with what it received. The handler
+// runs on the server's thread, and the socket between them is no ordering a
+// race detector sees, so the record is kept under a lock.
 class EchoServer {
 public:
     explicit EchoServer(const devserver::CertificateFiles& certificates)
         : server_(certificates.serverCertificate.c_str(), certificates.serverKey.c_str()) {
         server_.Post("/login", [this](const httplib::Request& request, httplib::Response& response) {
-            contentType = request.get_header_value("Content-Type");
-            contentLength = request.get_header_value("Content-Length");
-            body = request.body;
+            std::lock_guard lock(mutex_);
+            received_ = {request.get_header_value("Content-Type"), request.get_header_value("Content-Length"),
+                         request.body};
             response.set_content(R"({"result":"ok","名":"勇者"})", "application/json");
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
@@ -43,11 +53,14 @@ public:
     }
     std::string Address(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(port_) + path; }
 
-    std::string contentType;
-    std::string contentLength;
-    std::string body;
+    ReceivedPost Received() const {
+        std::lock_guard lock(mutex_);
+        return received_;
+    }
 
 private:
+    mutable std::mutex mutex_;
+    ReceivedPost received_;
     httplib::SSLServer server_;
     int port_ = 0;
     std::thread thread_;
@@ -63,9 +76,10 @@ TEST_F(NeritHttpTest, PostSendsTheBodyAsJsonAndReturnsTheAnswer) {
     const std::string postData = R"({"account":"玩家01","pass":"x"})";
     std::string answer = NeritHttp::Post(echo.Address("/login"), postData);
     EXPECT_EQ(answer, R"({"result":"ok","名":"勇者"})");
-    EXPECT_EQ(echo.contentType, "application/json");
-    EXPECT_EQ(echo.body, postData);
-    EXPECT_EQ(echo.contentLength, std::to_string(postData.size()));
+    const ReceivedPost received = echo.Received();
+    EXPECT_EQ(received.contentType, "application/json");
+    EXPECT_EQ(received.body, postData);
+    EXPECT_EQ(received.contentLength, std::to_string(postData.size()));
 }
 
 TEST_F(NeritHttpTest, AnErrorStatusRaises) {
