@@ -36,10 +36,18 @@ function(quarnel_add_test)
 endfunction()
 
 # quarnel_add_fuzzer(NAME fuzz_x SOURCES ... DEPS ...)
-#   A libFuzzer target, built only with -DQUARNEL_FUZZ=ON and clang (make fuzz).
+#   A libFuzzer target with -DQUARNEL_FUZZ=ON and clang (make fuzz). In other
+#   builds the same target becomes the test <name>.replay: its seeds in
+#   tests/fuzz/corpus/<name> and a fixed series of their mutations.
 function(quarnel_add_fuzzer)
   cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS" ${ARGN})
   if(NOT QUARNEL_FUZZ)
+    add_executable(${ARG_NAME} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/fuzz/ReplayMain.cpp)
+    target_include_directories(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS})
+    add_test(NAME ${ARG_NAME}.replay
+      COMMAND ${ARG_NAME} ${PROJECT_SOURCE_DIR}/tests/fuzz/corpus/${ARG_NAME})
+    set_tests_properties(${ARG_NAME}.replay PROPERTIES LABELS "unit;fuzz" TIMEOUT 300)
     return()
   endif()
   add_executable(${ARG_NAME} ${ARG_SOURCES})
