@@ -4,10 +4,59 @@
 #include "boot/LuaBehaviour.h"
 #include "framework/Base.h"
 #include "framework/ObjectPoolManager.h"
+#include "framework/ThreadManager.h"
+#include "framework/TimerManager.h"
 
 namespace quarnel::binding {
 
 using platform::GameObject;
+
+namespace {
+
+// A progress value reads as a string or a number; none reads as nil.
+ScriptValue ParamValue(const NotiData::Param& param) {
+    if (const auto* text = std::get_if<std::string>(&param)) return ScriptValue(*text);
+    if (const auto* number = std::get_if<double>(&param)) return ScriptValue(*number);
+    return {};
+}
+
+void RegisterTimerSurface(Binder& binder) {
+    Define<TimerInfo>(binder, ClassKind::Class, "Quarnel", "TimerInfo")
+        .NewWith([](LuaFunctionRef timerUpdate) {
+            return std::make_shared<TimerInfo>([timerUpdate] { timerUpdate.Call(); });
+        })
+        .Field("tick", &TimerInfo::tick)
+        .Field("stop", &TimerInfo::stop)
+        .Field("delete", &TimerInfo::deleted);
+    Define<TimerManager>(binder, ClassKind::ComponentClass, "Quarnel", "TimerManager")
+        .BaseName("Manager")
+        .Method("StartTimer", &TimerManager::StartTimer)
+        .Method("StopTimer", &TimerManager::StopTimer)
+        .Method("AddTimerEvent", &TimerManager::AddTimerEvent)
+        .Method("RemoveTimerEvent", &TimerManager::RemoveTimerEvent)
+        .Method("StopTimerEvent", &TimerManager::StopTimerEvent)
+        .Method("ResumeTimerEvent", &TimerManager::ResumeTimerEvent)
+        .Field("Interval", &TimerManager::Interval);
+}
+
+void RegisterThreadSurface(Binder& binder) {
+    Define<NotiData>(binder, ClassKind::Class, "Quarnel", "NotiData")
+        .Field("evName", &NotiData::evName)
+        .ReadOnly("evParam", [](NotiData& data) { return ParamValue(data.evParam); });
+    Define<ThreadEvent>(binder, ClassKind::Class, "Quarnel", "ThreadEvent")
+        .New<>()
+        .Field("Key", &ThreadEvent::Key)
+        .Field("evParams", &ThreadEvent::evParams);
+    Define<ThreadManager>(binder, ClassKind::ComponentClass, "Quarnel", "ThreadManager")
+        .BaseName("Manager")
+        .Method("AddEvent", [](ThreadManager& manager, std::shared_ptr<ThreadEvent> event, LuaFunctionRef listener) {
+            manager.AddEvent(Required(event.get(), "thread event"), [listener](const NotiData& data) {
+                listener.Call(std::make_shared<NotiData>(data));
+            });
+        });
+}
+
+}  // namespace
 
 void RegisterBootSurface(Binder& binder) {
     Define<Base>(binder, ClassKind::ComponentClass, "", "Base").BaseName("Component");
@@ -45,7 +94,9 @@ void RegisterBootSurface(Binder& binder) {
         });
 
     // Framework managers the host does not create: visible as classes only.
-    for (const char* name : {"PanelManager", "SoundManager", "TimerManager", "ThreadManager"}) {
+    RegisterTimerSurface(binder);
+    RegisterThreadSurface(binder);
+    for (const char* name : {"PanelManager", "SoundManager"}) {
         DefineClassName(binder, ClassKind::ComponentClass, "Quarnel", name, "Manager");
     }
     DefineCallbackType(binder, "System", "Action_NotiData");

@@ -2,6 +2,8 @@
 
 #include "binder/Convert.h"
 #include "framework/ObjectPoolManager.h"
+#include "framework/ThreadManager.h"
+#include "framework/TimerManager.h"
 
 namespace quarnel::test {
 namespace {
@@ -45,6 +47,29 @@ TEST_F(BootSurfaceTest, AKeptPoolOutlivesItsDestructionSafely) {
     EXPECT_EQ(Eval("pools:GetPool('Coin')"), "nil");
     EXPECT_EQ(Eval("pool:NextAvailableObject()"), "nil") << "template and stacked objects are gone";
     Run("pool:Destroy()");
+}
+
+TEST_F(BootSurfaceTest, ScriptTimersTickAndPause) {
+    binding::Push(host->state()->L(), managers->AddComponent<TimerManager>());
+    lua_setglobal(host->state()->L(), "timers");
+    Run("count = 0; info = Quarnel.TimerInfo.New(function() count = count + 1 end)");
+    Run("timers:AddTimerEvent(info); timers:StartTimer(0.5)");
+    for (int i = 0; i < 4; ++i) engine->Step(0.25f);
+    EXPECT_EQ(Eval("count"), "2");
+    EXPECT_EQ(Eval("info.tick"), "2");
+    Run("timers:StopTimerEvent(info); assert(info.stop)");
+    for (int i = 0; i < 4; ++i) engine->Step(0.25f);
+    EXPECT_EQ(Eval("count"), "2");
+    EXPECT_EQ(Eval("timers.Interval"), "0.5");
+}
+
+TEST_F(BootSurfaceTest, AThreadEventFromAScriptIsCheckedBeforeItStarts) {
+    binding::Push(host->state()->L(), managers->AddComponent<ThreadManager>());
+    lua_setglobal(host->state()->L(), "threads");
+    Run("event = Quarnel.ThreadEvent.New(); event.Key = 'UpdateDownload'; event.evParams = {'https://127.0.0.1:1/a', '../a'}");
+    EXPECT_NE(Eval("select(2, pcall(threads.AddEvent, threads, event, function() end))").find("inside the data directory"),
+              std::string::npos);
+    EXPECT_EQ(Eval("#event.evParams"), "2");
 }
 
 }  // namespace
