@@ -1,5 +1,6 @@
 # The two commands: `make demo` runs the client against its embedded local
-# servers; `make test` builds and runs every test, plain and under sanitizers.
+# servers; `make test` builds and runs every test, plain and under sanitizers,
+# then fuzzes each parser for 30 s from a fixed seed.
 .PHONY: demo test deps build fuzz clean
 
 JOBS ?= $(shell nproc)
@@ -22,6 +23,7 @@ test: build
 	@cmake --preset tsan >/dev/null
 	@cmake --build --preset tsan -j $(JOBS)
 	@ctest --preset tsan --no-tests=ignore
+	@SECONDS_PER_TARGET=30 FUZZ_SEED=1 ./scripts/fuzz.sh
 
 # libFuzzer targets with clang; SECONDS_PER_TARGET=60 by default.
 fuzz: deps

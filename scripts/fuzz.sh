@@ -6,6 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${SECONDS_PER_TARGET:-60}
+# A fixed FUZZ_SEED makes a run repeat the same inputs (CI sets it).
+seed_option=""
+if [ -n "${FUZZ_SEED:-}" ]; then seed_option="-seed=$FUZZ_SEED"; fi
 # clang 14 cannot emit coroutine frames when UBSan's function check meets
 # fuzzing coverage ("Cannot represent a difference across sections").
 flags="-O1 -g -fsanitize=address,undefined -fno-sanitize=function -fno-omit-frame-pointer -fno-sanitize-recover=undefined -fsanitize=fuzzer-no-link"
@@ -16,10 +19,17 @@ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUARNEL_FUZZ=ON -DQ
 targets=$(cmake --build build/fuzz --target help | sed -n 's/^\(fuzz_[A-Za-z0-9_]*\):.*/\1/p')
 [ -n "$targets" ] || { echo "fuzz: no fuzz targets"; exit 0; }
 cmake --build build/fuzz --target $targets
+mkdir -p build/fuzz/logs
 for t in $targets; do
   mkdir -p "build/fuzz/corpus/$t"
-  echo "fuzz: $t for ${seconds}s"
-  "build/fuzz/$(find build/fuzz -name "$t" -type f -perm -u+x -printf '%P\n' | head -1)" \
-    -max_total_time="$seconds" -print_final_stats=1 "build/fuzz/corpus/$t" \
-    $( [ -d "tests/fuzz/corpus/$t" ] && echo "tests/fuzz/corpus/$t" )
+  log="build/fuzz/logs/$t.log"
+  echo "fuzz: $t for ${seconds}s (log: $log)"
+  if ! "build/fuzz/$(find build/fuzz -name "$t" -type f -perm -u+x -printf '%P\n' | head -1)" \
+    -max_total_time="$seconds" $seed_option -print_final_stats=1 -artifact_prefix=build/fuzz/logs/ "build/fuzz/corpus/$t" \
+    $( [ -d "tests/fuzz/corpus/$t" ] && echo "tests/fuzz/corpus/$t" ) >"$log" 2>&1; then
+    tail -n 60 "$log"
+    echo "fuzz: $t found a fault; the input that shows it is in build/fuzz/logs/ (see $log)"
+    exit 1
+  fi
+  sed -n 's/^Done \(.*\)/fuzz: \1/p' "$log"
 done
