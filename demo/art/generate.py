@@ -1,0 +1,397 @@
+#!/usr/bin/env python3
+"""Draws the demo game's pixel art: layered character strips for every part
+and direction, item icons, interface pieces and a town map.
+
+Usage: generate.py OUT_DIR
+
+Writes PNG files (RGBA, standard library only) and role.json, the
+description `quarnel-tool jmxa build` turns into a role picture archive:
+    OUT_DIR/role/*.png, OUT_DIR/role/role.json
+    OUT_DIR/icons/*.png
+    OUT_DIR/ui/*.png
+    OUT_DIR/town.png
+Every run draws the same pixels, so published trees and screenshots repeat.
+"""
+import json
+import math
+import os
+import struct
+import sys
+import zlib
+
+FRAME_W, FRAME_H = 48, 64
+WALK_FRAMES = 4
+
+# Directions as the sprite format numbers them: 0 up, 1 up-left, 2 left,
+# 3 down-left, 4 down. The right-facing ones (5 to 7) are drawn as mirror
+# images of 3 to 1, so they are not stored.
+SOURCE_DIRECTIONS = [0, 1, 2, 3, 4]
+# (first animation id, frames per direction, directions stored)
+ACTIONS = {
+    "walk": (0, WALK_FRAMES, SOURCE_DIRECTIONS),
+    "stand": (8, 1, SOURCE_DIRECTIONS),
+    "attack": (34, 3, [0, 1]),
+    "greet": (50, 2, SOURCE_DIRECTIONS),
+}
+
+
+class Canvas:
+    def __init__(self, width, height):
+        self.width, self.height = width, height
+        self.pixels = [[(0, 0, 0, 0)] * width for _ in range(height)]
+
+    def put(self, x, y, colour):
+        if 0 <= x < self.width and 0 <= y < self.height:
+            self.pixels[y][x] = colour
+
+    def rect(self, x0, y0, x1, y1, colour):
+        for y in range(y0, y1 + 1):
+            for x in range(x0, x1 + 1):
+                self.put(x, y, colour)
+
+    def ellipse(self, cx, cy, rx, ry, colour):
+        for y in range(cy - ry, cy + ry + 1):
+            for x in range(cx - rx, cx + rx + 1):
+                if ((x - cx) / (rx + 0.5)) ** 2 + ((y - cy) / (ry + 0.5)) ** 2 <= 1.0:
+                    self.put(x, y, colour)
+
+    def line(self, x0, y0, x1, y1, colour):
+        steps = max(abs(x1 - x0), abs(y1 - y0), 1)
+        for i in range(steps + 1):
+            self.put(round(x0 + (x1 - x0) * i / steps), round(y0 + (y1 - y0) * i / steps), colour)
+
+    def outline(self, colour):
+        """Draws `colour` around every opaque pixel, on transparent ones."""
+        opaque = [[p[3] > 0 for p in row] for row in self.pixels]
+        for y in range(self.height):
+            for x in range(self.width):
+                if opaque[y][x]:
+                    continue
+                near = any(
+                    0 <= x + dx < self.width and 0 <= y + dy < self.height and opaque[y + dy][x + dx]
+                    for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)))
+                if near:
+                    self.pixels[y][x] = colour
+
+    def paste(self, other, ox, oy):
+        for y in range(other.height):
+            for x in range(other.width):
+                p = other.pixels[y][x]
+                if p[3] > 0:
+                    self.put(ox + x, oy + y, p)
+
+
+def write_png(path, canvas):
+    rows = b"".join(b"\x00" + bytes(c for p in row for c in p) for row in canvas.pixels)
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", canvas.width, canvas.height, 8, 6, 0, 0, 0)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    partial = path + ".part"
+    with open(partial, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 9)) +
+                  chunk(b"IEND", b""))
+    os.replace(partial, path)
+
+
+def opaque(r, g, b):
+    return (r, g, b, 255)
+
+
+OUTLINE = opaque(28, 22, 30)
+
+
+class Pose:
+    """Where the limbs of one frame are: the walk cycle and the action."""
+
+    def __init__(self, direction, action, frame):
+        self.direction, self.action, self.frame = direction, action, frame
+        swing = [0, 3, 0, -3][frame % 4] if action == "walk" else 0
+        self.bob = 1 if action == "walk" and frame % 2 == 1 else 0
+        self.left_leg, self.right_leg = swing, -swing
+        self.arm_raise = (frame + 1) * 4 if action == "attack" else (6 if action == "greet" and frame == 1 else 0)
+        self.cx = 24
+        self.head_y = 17 + self.bob
+        self.body_top = 27 + self.bob
+        self.feet_y = 56
+
+    @property
+    def facing_away(self):
+        return self.direction in (0, 1)
+
+    @property
+    def side(self):
+        """-1 when the face turns left, 0 straight on."""
+        return -1 if self.direction in (1, 2, 3) else 0
+
+
+def draw_body(pose, skin):
+    c = Canvas(FRAME_W, FRAME_H)
+    light, mid, dark = skin
+    cx = pose.cx + pose.side
+    # Legs, then arms, then the head on top.
+    for leg, dx in ((pose.left_leg, -4), (pose.right_leg, 3)):
+        c.rect(pose.cx + dx, pose.body_top + 14, pose.cx + dx + 2, pose.feet_y - 2 + min(leg, 0), mid)
+    c.rect(pose.cx - 6, pose.body_top, pose.cx + 5, pose.body_top + 15, mid)
+    arm_top = pose.body_top + 1
+    c.rect(pose.cx - 9, arm_top, pose.cx - 7, arm_top + 11, dark)
+    c.rect(pose.cx + 6, arm_top - pose.arm_raise, pose.cx + 8, arm_top + 11 - pose.arm_raise, dark)
+    c.ellipse(cx, pose.head_y, 8, 8, light)
+    c.ellipse(cx + 2, pose.head_y + 3, 4, 3, mid) if not pose.facing_away else None
+    if not pose.facing_away:
+        eye = opaque(20, 24, 60)
+        if pose.side == 0:
+            c.put(cx - 3, pose.head_y, eye)
+            c.put(cx + 3, pose.head_y, eye)
+        else:
+            c.put(cx - 4, pose.head_y, eye)
+            if pose.direction == 3:
+                c.put(cx + 1, pose.head_y, eye)
+    c.outline(OUTLINE)
+    return c
+
+
+def draw_hair(pose, style, shades):
+    c = Canvas(FRAME_W, FRAME_H)
+    light, mid, dark = shades
+    cx = pose.cx + pose.side
+    top = pose.head_y - 9
+    if pose.facing_away:
+        c.ellipse(cx, pose.head_y - 1, 9, 8, mid)
+    else:
+        c.ellipse(cx, pose.head_y - 4, 9, 5, mid)
+        c.rect(cx - 9, pose.head_y - 4, cx - 7, pose.head_y + 3, dark)
+        if pose.side == 0:
+            c.rect(cx + 7, pose.head_y - 4, cx + 9, pose.head_y + 3, dark)
+    c.line(cx - 4, top + 2, cx + 3, top + 1, light)
+    if style == 2 and pose.direction != 4:
+        # A long tail down the back: hidden by the head when the face looks
+        # straight on, at the far side when it turns.
+        tail_x = cx + {0: 0, 1: 2, 2: 7, 3: 7}[pose.direction]
+        c.rect(tail_x - 2, pose.head_y + 4, tail_x + 1, pose.head_y + 16, dark)
+        c.rect(tail_x - 1, pose.head_y + 5, tail_x, pose.head_y + 15, mid)
+    c.outline(OUTLINE)
+    return c
+
+
+def draw_clothes(pose, style, shades):
+    c = Canvas(FRAME_W, FRAME_H)
+    light, mid, dark = shades
+    top, cx = pose.body_top, pose.cx
+    hem = top + (22 if style == 2 else 16)
+    c.rect(cx - 7, top, cx + 6, hem, mid)
+    c.rect(cx - 7, hem - 1, cx + 6, hem, dark)
+    c.rect(cx - 10, top + 1, cx - 7, top + 6, dark)
+    c.rect(cx + 6, top + 1 - pose.arm_raise, cx + 9, top + 6 - pose.arm_raise, dark)
+    belt = opaque(110, 70, 30)
+    c.rect(cx - 7, top + 9, cx + 6, top + 10, belt)
+    if not pose.facing_away:
+        c.line(cx, top + 1, cx, hem - 2, light)
+    c.outline(OUTLINE)
+    return c
+
+
+def draw_boots(pose, shades):
+    c = Canvas(FRAME_W, FRAME_H)
+    light, mid, dark = shades
+    for leg, dx in ((pose.left_leg, -5), (pose.right_leg, 2)):
+        y = pose.feet_y - 4 + min(leg, 0)
+        c.rect(pose.cx + dx, y, pose.cx + dx + 4, y + 3, mid)
+        c.rect(pose.cx + dx, y + 3, pose.cx + dx + 4, y + 3, dark)
+        c.put(pose.cx + dx + 1, y, light)
+    c.outline(OUTLINE)
+    return c
+
+
+def draw_weapon(pose, shades):
+    c = Canvas(FRAME_W, FRAME_H)
+    light, mid, dark = shades
+    hand_x = pose.cx + 7
+    hand_y = pose.body_top + 12 - pose.arm_raise
+    tip_y = hand_y - 20
+    c.rect(hand_x, tip_y, hand_x + 1, hand_y - 3, light)
+    c.line(hand_x + 1, tip_y + 1, hand_x + 1, hand_y - 3, mid)
+    c.rect(hand_x - 3, hand_y - 2, hand_x + 4, hand_y - 1, dark)
+    c.rect(hand_x, hand_y, hand_x + 1, hand_y + 3, opaque(90, 50, 20))
+    c.outline(OUTLINE)
+    return c
+
+
+def draw_shadow(pose, _shades):
+    c = Canvas(FRAME_W, FRAME_H)
+    c.ellipse(pose.cx, pose.feet_y, 12, 3, opaque(40, 40, 52))
+    return c
+
+
+# (part name, picture id, drawer, palette shades light/mid/dark)
+PICTURES = [
+    ("Body", 101, lambda p: draw_body(p, (opaque(250, 214, 180), opaque(232, 180, 140), opaque(200, 150, 110)))),
+    ("Body", 102, lambda p: draw_body(p, (opaque(200, 150, 104), opaque(170, 118, 80), opaque(140, 92, 60)))),
+    ("Hair", 201, lambda p: draw_hair(p, 1, (opaque(120, 80, 40), opaque(92, 58, 28), opaque(64, 40, 20)))),
+    ("Hair", 202, lambda p: draw_hair(p, 2, (opaque(240, 210, 110), opaque(214, 170, 60), opaque(170, 120, 40)))),
+    ("Clothes", 301, lambda p: draw_clothes(p, 1, (opaque(120, 170, 240), opaque(60, 110, 200), opaque(36, 64, 140)))),
+    ("Clothes", 302, lambda p: draw_clothes(p, 2, (opaque(220, 110, 120), opaque(170, 50, 70), opaque(110, 30, 50)))),
+    ("Boots", 401, lambda p: draw_boots(p, (opaque(150, 100, 60), opaque(100, 64, 36), opaque(60, 36, 20)))),
+    ("Weapon", 501, lambda p: draw_weapon(p, (opaque(236, 240, 250), opaque(170, 180, 200), opaque(200, 160, 40)))),
+    ("Shadow", 601, lambda p: draw_shadow(p, None)),
+]
+
+
+def role_strip(drawer):
+    """Every stored animation's frames stacked, with the description's list."""
+    frames, animations = [], []
+    for action, (pose, count, directions) in ACTIONS.items():
+        for direction in directions:
+            for frame in range(count):
+                frames.append(drawer(Pose(direction, action, frame)))
+            animations.append({"id": pose + direction, "frames": count})
+    strip = Canvas(FRAME_W, FRAME_H * len(frames))
+    for i, frame in enumerate(frames):
+        strip.paste(frame, 0, i * FRAME_H)
+    return strip, animations
+
+
+def write_roles(out):
+    pictures = []
+    for part, pic_id, drawer in PICTURES:
+        strip, animations = role_strip(drawer)
+        name = f"{part.lower()}_{pic_id}.png"
+        write_png(os.path.join(out, "role", name), strip)
+        pictures.append({"part": part, "picId": pic_id, "png": name, "animations": animations})
+    description = {"packageId": 1, "pictures": pictures}
+    with open(os.path.join(out, "role", "role.json"), "w") as f:
+        json.dump(description, f, indent=1)
+
+
+def icon(draw):
+    c = Canvas(32, 32)
+    draw(c)
+    c.outline(OUTLINE)
+    return c
+
+
+def potion(c):
+    c.rect(13, 4, 18, 9, opaque(200, 200, 210))
+    c.ellipse(16, 19, 9, 9, opaque(200, 40, 60))
+    c.ellipse(13, 16, 2, 2, opaque(255, 170, 180))
+
+
+def sword(c):
+    c.line(8, 24, 24, 8, opaque(220, 226, 240))
+    c.line(9, 24, 25, 8, opaque(150, 160, 180))
+    c.line(6, 20, 12, 26, opaque(200, 160, 40))
+    c.line(4, 28, 8, 24, opaque(100, 60, 20))
+
+
+def shield(c):
+    c.ellipse(16, 15, 11, 12, opaque(60, 90, 170))
+    c.ellipse(16, 15, 7, 8, opaque(200, 170, 60))
+    c.rect(15, 6, 17, 25, opaque(230, 230, 240))
+
+
+def gem(c):
+    for y in range(6, 27):
+        half = 10 - abs(y - 13) * 10 // 14 if y > 13 else (y - 6) + 3
+        c.rect(16 - half, y, 16 + half, y, opaque(60, 200, 160))
+    c.line(12, 10, 16, 8, opaque(200, 255, 240))
+
+
+def herb(c):
+    c.line(16, 28, 16, 10, opaque(40, 120, 40))
+    for dy, dx in ((12, -6), (16, 6), (20, -6), (24, 6)):
+        c.ellipse(16 + dx // 2, dy, 4, 2, opaque(80, 180, 70))
+
+
+def coin(c):
+    c.ellipse(16, 16, 11, 11, opaque(230, 190, 50))
+    c.ellipse(16, 16, 7, 7, opaque(250, 220, 90))
+    c.rect(15, 11, 17, 21, opaque(190, 150, 30))
+
+
+def scroll(c):
+    c.rect(7, 8, 25, 24, opaque(240, 225, 180))
+    c.rect(5, 6, 27, 9, opaque(190, 160, 110))
+    c.rect(5, 23, 27, 26, opaque(190, 160, 110))
+    for y in (13, 16, 19):
+        c.line(10, y, 22, y, opaque(120, 100, 80))
+
+
+def bread(c):
+    c.ellipse(16, 18, 12, 7, opaque(200, 140, 60))
+    c.ellipse(16, 16, 10, 5, opaque(230, 180, 100))
+    for x in (11, 16, 21):
+        c.line(x - 1, 14, x + 1, 18, opaque(170, 110, 40))
+
+
+ICONS = {"potion": potion, "sword": sword, "shield": shield, "gem": gem, "herb": herb, "coin": coin,
+         "scroll": scroll, "bread": bread}
+
+
+def write_icons(out):
+    for name, draw in ICONS.items():
+        write_png(os.path.join(out, "icons", name + ".png"), icon(draw))
+
+
+def panel(width, height, fill, border):
+    c = Canvas(width, height)
+    c.rect(0, 0, width - 1, height - 1, border)
+    c.rect(2, 2, width - 3, height - 3, fill)
+    c.rect(2, 2, width - 3, 3, tuple(min(255, v + 40) for v in fill[:3]) + (fill[3],))
+    return c
+
+
+def write_ui(out):
+    write_png(os.path.join(out, "ui", "button.png"), panel(96, 32, opaque(70, 110, 190), opaque(30, 40, 80)))
+    write_png(os.path.join(out, "ui", "button_pressed.png"), panel(96, 32, opaque(50, 80, 150), opaque(30, 40, 80)))
+    write_png(os.path.join(out, "ui", "panel.png"), panel(64, 64, (240, 232, 210, 235), opaque(110, 80, 50)))
+    write_png(os.path.join(out, "ui", "slot.png"), panel(40, 40, opaque(200, 190, 170), opaque(120, 100, 80)))
+    spark = Canvas(16, 16)
+    spark.ellipse(8, 8, 7, 7, (255, 240, 150, 160))
+    spark.ellipse(8, 8, 3, 3, (255, 255, 230, 255))
+    write_png(os.path.join(out, "ui", "spark.png"), spark)
+
+
+def write_town(out):
+    """A 640 x 480 town: grass, a crossing of paths, a pond and four houses."""
+    c = Canvas(640, 480)
+    for y in range(480):
+        for x in range(640):
+            n = (x * 7 + y * 13 + (x * y) % 17) % 23
+            c.pixels[y][x] = opaque(86 + n % 6, 150 + n % 9, 70 + n % 5)
+    c.rect(0, 220, 639, 259, opaque(200, 180, 130))
+    c.rect(300, 0, 339, 479, opaque(200, 180, 130))
+    c.ellipse(500, 380, 70, 40, opaque(60, 120, 200))
+    c.ellipse(490, 372, 40, 18, opaque(110, 170, 230))
+    for hx, hy, roof in ((80, 90, opaque(170, 60, 50)), (420, 80, opaque(60, 90, 160)),
+                         (90, 330, opaque(70, 130, 70)), (200, 120, opaque(150, 100, 50))):
+        c.rect(hx, hy + 30, hx + 80, hy + 90, opaque(230, 210, 170))
+        for i in range(30):
+            c.rect(hx - 6 + i, hy + 30 - i, hx + 86 - i, hy + 30 - i, roof)
+        c.rect(hx + 32, hy + 60, hx + 48, hy + 90, opaque(110, 70, 40))
+        for wx in (hx + 10, hx + 56):
+            c.rect(wx, hy + 44, wx + 13, hy + 56, opaque(120, 170, 220))
+            c.rect(wx + 6, hy + 44, wx + 7, hy + 56, opaque(90, 60, 40))
+    for tx, ty in ((30, 30), (600, 40), (560, 170), (250, 400), (380, 300), (40, 420), (610, 450), (420, 200)):
+        c.rect(tx - 2, ty + 8, tx + 2, ty + 20, opaque(110, 70, 40))
+        c.ellipse(tx, ty, 13, 12, opaque(40, 110, 50))
+        c.ellipse(tx - 4, ty - 4, 5, 4, opaque(70, 150, 70))
+    write_png(os.path.join(out, "town.png"), c)
+
+
+def main():
+    if len(sys.argv) != 2 or sys.argv[1] in ("-h", "--help"):
+        print(__doc__.strip())
+        return 0 if len(sys.argv) == 2 else 2
+    out = sys.argv[1]
+    write_roles(out)
+    write_icons(out)
+    write_ui(out)
+    write_town(out)
+    print(f"art: {len(PICTURES)} role pictures, {len(ICONS)} icons, interface pieces and the town in {out}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
