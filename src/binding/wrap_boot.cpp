@@ -71,7 +71,10 @@ void RegisterBootSurface(Binder& binder) {
         .Method("RemoveClick", [](LuaBehaviour& b, GameObject* go) { b.RemoveClick(go); })
         .Method("ClearClick", &LuaBehaviour::ClearClick);
 
-    Define<GameManager>(binder, ClassKind::ComponentClass, "Quarnel", "GameManager").BaseName("Manager");
+    Define<GameManager>(binder, ClassKind::ComponentClass, "Quarnel", "GameManager")
+        .BaseName("Manager")
+        .Method("CheckExtractResource", &GameManager::CheckExtractResource)
+        .Method("OnResourceInited", &GameManager::OnResourceInited);
 
     Define<ObjectPool>(binder, ClassKind::Class, "Quarnel", "ObjectPool")
         .Method("NextAvailableObject", &ObjectPool::NextAvailableObject)

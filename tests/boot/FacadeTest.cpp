@@ -2,13 +2,19 @@
 #include "boot/GameManager.h"
 #include "framework/Controller.h"
 #include "framework/ObjectPoolManager.h"
+#include "framework/ThreadManager.h"
 #include "net/NetworkManager.h"
 #include "platform/config/AppConfig.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Screen.h"
+#include "script/AppConst.h"
 #include "script/LuaManager.h"
+
+#include <unistd.h>
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +66,35 @@ TEST(Facade, StartUpCreatesTheManagersOnce) {
 TEST(Facade, NoGameManagerObjectIsAClearError) {
     platform::Engine engine;
     EXPECT_THROW(Facade::AddManager<ObjectPoolManager>("ObjectPoolManager"), platform::StateError);
+}
+
+struct UpdateTextView : IView {
+    std::vector<std::string> texts;
+    void OnMessage(const Message& message) override { texts.push_back(std::any_cast<std::string>(message.Body())); }
+};
+
+TEST(Facade, TheLegacyExtractionRegistersTheThreadManagerItNeedsAndReportsToViews) {
+    const auto dir = std::filesystem::temp_directory_path() / ("quarnel-extract-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "data");
+    platform::Application::Configure(dir / "readonly", dir / "data");
+    platform::Engine engine;
+    engine.scene().CreateObject("GameManager");
+    auto* game = Facade::AddManager<GameManager>("GameManager");
+    ASSERT_EQ(game, nullptr) << "a new manager is added, not returned";
+    game = Facade::GetManager<GameManager>("GameManager");
+    UpdateTextView view;
+    Controller::Instance().RegisterViewCommand(&view, {"UpdateMessage"});
+    AppConst::UpdateMode = false;
+
+    game->CheckExtractResource();
+    for (int frame = 0; frame < 5; ++frame) engine.Step(0.016f);
+    EXPECT_NE(Facade::GetManager<ThreadManager>("ThreadManager"), nullptr);
+    EXPECT_EQ(view.texts, std::vector<std::string>{"Update complete"}) << "nothing to copy without a list";
+    Controller::Instance().RemoveViewCommand(&view, {"UpdateMessage"});
+    Facade::RemoveManager("ThreadManager");
+    Facade::RemoveManager("GameManager");
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Controller, CommandsFirstThenViewsInOrder) {
