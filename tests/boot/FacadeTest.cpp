@@ -83,6 +83,7 @@ TEST(Facade, TheLegacyExtractionRegistersTheThreadManagerItNeedsAndReportsToView
     auto* game = Facade::AddManager<GameManager>("GameManager");
     ASSERT_EQ(game, nullptr) << "a new manager is added, not returned";
     game = Facade::GetManager<GameManager>("GameManager");
+    AppFacade::Instance();
     UpdateTextView view;
     Controller::Instance().RegisterViewCommand(&view, {"UpdateMessage"});
     AppConst::UpdateMode = false;
