@@ -38,10 +38,15 @@ TEST(Texture2D, PackedFormatsStoreAndReadBackTheirBits) {
 TEST(Texture2D, FormatCodesAreTheEngineNumbers) {
     const std::pair<int, const char*> known[] = {
         {1, "Alpha8"},      {3, "RGB24"},        {4, "RGBA32"},    {7, "RGB565"}, {13, "RGBA4444"},
-        {32, "PVRTC_RGB4"}, {33, "PVRTC_RGBA4"}, {34, "ETC_RGB4"}, {63, "R8"},
+        {32, "PVRTC_RGB4"}, {33, "PVRTC_RGBA4"}, {34, "ETC_RGB4"}, {63, "R8"},       {24, "BC6H"},
+        {41, "EAC_R"},      {53, "ASTC_12x12"},  {54, "ASTC_RGBA_4x4"}, {74, "RGBA64"},
     };
-    for (const auto& [code, name] : known) EXPECT_EQ(TextureFormatName(code), name) << code;
-    EXPECT_EQ(TextureFormatName(6), std::nullopt);
+    for (const auto& [code, name] : known) {
+        EXPECT_EQ(TextureFormatName(code), name) << code;
+        EXPECT_EQ(TextureFormatNamed(name), static_cast<TextureFormat>(code)) << name;
+    }
+    for (int gap : {0, 6, 8, 11, 23, 35, 40, 75}) EXPECT_EQ(TextureFormatName(gap), std::nullopt) << gap;
+    EXPECT_EQ(TextureFormatNamed("rgb565"), std::nullopt) << "names are exact";
 }
 
 TEST(Texture2D, RawDataMustMatchTheSizeOfDecodableFormats) {
