@@ -1,6 +1,7 @@
 #include "resource/ImageArchive.h"
 
 #include "platform/core/Error.h"
+#include "platform/core/PrintableText.h"
 #include "platform/core/Utf8.h"
 
 #include <array>
@@ -52,8 +53,9 @@ std::string ImageArchive::PictureName(std::string_view fileName) {
     if (const std::size_t end = fileName.find('\0'); end != std::string_view::npos) fileName = fileName.substr(0, end);
     if (!platform::IsValidUtf8(fileName)) throw FormatError("the file name is not UTF-8");
     const std::size_t dot = fileName.find('.');
-    if (dot == std::string_view::npos) throw FormatError("the file name \"" + std::string(fileName) + "\" has no \".\"");
-    if (dot == 0) throw FormatError("the file name \"" + std::string(fileName) + "\" names no picture before its \".\"");
+    const std::string shown = platform::EscapeUnprintable(fileName);
+    if (dot == std::string_view::npos) throw FormatError("the file name \"" + shown + "\" has no \".\"");
+    if (dot == 0) throw FormatError("the file name \"" + shown + "\" names no picture before its \".\"");
     return std::string(fileName.substr(0, dot));
 }
 
