@@ -19,6 +19,7 @@ void RegisterSurface(Binder& binder) {
     RegisterResourceSurface(binder);
     RegisterServicesSurface(binder);
     RegisterTweenSurface(binder);
+    RegisterTextureSurface(binder);
 }
 
 void InstallSurface() {

@@ -23,5 +23,6 @@ void RegisterListSurface(Binder& binder);
 void RegisterResourceSurface(Binder& binder);
 void RegisterServicesSurface(Binder& binder);
 void RegisterTweenSurface(Binder& binder);
+void RegisterTextureSurface(Binder& binder);
 
 }  // namespace quarnel::binding
