@@ -1,0 +1,2 @@
+add_executable(bench_texture_lookup ${CMAKE_CURRENT_LIST_DIR}/resource_texture_lookup.cpp)
+target_link_libraries(bench_texture_lookup PRIVATE quarnel_resource benchmark::benchmark)
