@@ -62,6 +62,10 @@ std::string ImageArchive::PictureName(std::string_view fileName) {
 void ImageArchive::ReadIndex(const fs::path& file, const std::function<void(ImageInfo)>& onEntry) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw platform::IoError("cannot read " + file.string());
+    ReadIndex(in, file, onEntry);
+}
+
+void ImageArchive::ReadIndex(std::istream& in, const fs::path& file, const std::function<void(ImageInfo)>& onEntry) {
     std::array<std::uint8_t, ENTRY_SIZE> bytes{};
     if (!ReadExactly(in, bytes.data(), 2)) throw FormatError(file.string() + ": the entry count is cut short");
     const unsigned count = static_cast<unsigned>(bytes[0] | (bytes[1] << 8));

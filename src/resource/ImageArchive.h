@@ -33,6 +33,9 @@ public:
     // first entry that is cut short or whose name is not UTF-8 with a "."
     // after a non-empty picture name; the entries before it were handed out.
     static void ReadIndex(const std::filesystem::path& file, const std::function<void(ImageInfo)>& onEntry);
+    // The same over the bytes of `file` already open as `in`.
+    static void ReadIndex(std::istream& in, const std::filesystem::path& file,
+                          const std::function<void(ImageInfo)>& onEntry);
 
     // The picture name of an entry's file name bytes (NUL padded), or a FormatError.
     static std::string PictureName(std::string_view fileName);

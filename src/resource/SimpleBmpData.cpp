@@ -122,9 +122,8 @@ SimpleBmpData SimpleBmpData::Parse(std::string name, std::span<const std::uint8_
             bmp.colorTable.push_back({entry[0], entry[1], entry[2], entry[3]});
         }
     }
-    const std::uint64_t total = static_cast<std::uint64_t>(bmp.RowSize()) * static_cast<std::uint64_t>(bmp.absHeight);
-    if (total > bytes.size()) throw FormatError("the BMP file is cut short");
-    const auto rows = in.Slice(bmp.pixelOffset, static_cast<std::size_t>(total));
+    if (bmp.RowSize() > bytes.size() / static_cast<std::size_t>(bmp.absHeight)) throw FormatError("the BMP file is cut short");
+    const auto rows = in.Slice(bmp.pixelOffset, bmp.RowSize() * static_cast<std::size_t>(bmp.absHeight));
     bmp.pixels.assign(rows.begin(), rows.end());
     return bmp;
 }
