@@ -6,7 +6,6 @@
 
 #include <array>
 #include <fstream>
-#include <optional>
 
 namespace quarnel {
 namespace {
@@ -40,11 +39,18 @@ std::int64_t StreamSize(std::istream& in) {
     return size < 0 ? -1 : static_cast<std::int64_t>(size);
 }
 
-// The raw byte count a format needs at that size, where we know it.
-std::optional<std::int64_t> ExpectedBytes(int format, std::int32_t width, std::int32_t height) {
+// Why `dataSize` bytes cannot be a picture of that format and size, or ""
+// (also for formats whose byte count we do not know). Pixels are counted
+// before bytes, so no product leaves 64 bits.
+std::string MisfitOf(int format, std::int32_t width, std::int32_t height, std::int64_t dataSize) {
     const auto bpp = platform::BytesPerPixel(static_cast<platform::TextureFormat>(format));
-    if (!bpp) return std::nullopt;
-    return std::int64_t{width} * std::int64_t{height} * static_cast<std::int64_t>(*bpp);
+    if (!bpp) return "";
+    const std::int64_t pixels = std::int64_t{width} * std::int64_t{height};
+    const std::string what = std::to_string(dataSize) + " bytes of " + std::string(*platform::TextureFormatName(format)) +
+                             " for " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
+    if (pixels > dataSize) return what + ", which need more";
+    const std::int64_t expected = pixels * static_cast<std::int64_t>(*bpp);
+    return expected == dataSize ? "" : what + ", which need " + std::to_string(expected);
 }
 
 }  // namespace
@@ -107,10 +113,8 @@ platform::Texture2DPtr ImageArchive::ReadRecord(std::istream& in, const ImageInf
     if (width <= 0 || height <= 0) {
         throw FormatError(Describe(info) + ": size " + std::to_string(width) + " x " + std::to_string(height));
     }
-    if (const auto expected = ExpectedBytes(format, width, height); expected && *expected != dataSize) {
-        throw FormatError(Describe(info) + ": " + std::to_string(dataSize) + " bytes of " +
-                          std::string(*platform::TextureFormatName(format)) + " for " + std::to_string(width) + " x " +
-                          std::to_string(height) + " pixels, which need " + std::to_string(*expected));
+    if (const std::string misfit = MisfitOf(format, width, height, dataSize); !misfit.empty()) {
+        throw FormatError(Describe(info) + ": " + misfit);
     }
     std::vector<std::uint8_t> data(static_cast<std::size_t>(dataSize));
     if (!ReadExactly(in, data.data(), data.size())) throw FormatError(Describe(info) + ": the data is cut short");

@@ -255,6 +255,12 @@ TEST_F(TextureManagerTest, CorruptRecordsFailWithTypedErrorsAndALogLine) {
         {"byte count not fitting the format", [](auto& b) { b[34] = static_cast<std::uint8_t>(TextureFormat::RGB24); }},
         {"negative width", [](auto& b) { b[34 + 5] = 0xFF; }},
         {"a huge size claimed in a small record", [](auto& b) { b[34 + 4] = 0x7F; b[34 + 8] = 0x7F; }},
+        // Width x height x 4 bytes leaves 64 bits.
+        {"a size whose byte count overflows",
+         [](auto& b) {
+             b[34] = static_cast<std::uint8_t>(TextureFormat::RGBA32);
+             for (int i = 0; i < 8; ++i) b[36 + i] = i % 4 == 3 ? 0x7F : 0xFF;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
