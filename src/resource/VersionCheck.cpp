@@ -11,11 +11,10 @@
 #include "platform/web/WebRequest.h"
 #include "resource/LoggedRequest.h"
 #include "resource/ResourceVersion.h"
+#include "resource/ServerMap.h"
 #include "resource/StoredFile.h"
 #include "resource/TextListRecord.h"
 #include "ui/UIEvent.h"
-
-#include <nlohmann/json.hpp>
 
 #include <charconv>
 #include <ctime>
@@ -42,23 +41,7 @@ bool NetworkReachable() {
     return platform::Reachability::Current() != platform::NetworkReachability::NotReachable;
 }
 
-using Pairs = std::vector<std::pair<std::string, std::string>>;
-
-// The members of each object of a JSON array, as strings; nullopt when the
-// body is not an array of objects whose named members are strings.
-std::optional<Pairs> ReadPairs(const std::string& body, const char* key, const char* value) {
-    nlohmann::json document = nlohmann::json::parse(body, nullptr, false);
-    if (document.is_discarded() || !document.is_array()) return std::nullopt;
-    Pairs pairs;
-    for (const auto& item : document) {
-        if (!item.is_object()) return std::nullopt;
-        auto k = item.find(key);
-        auto v = item.find(value);
-        if (k == item.end() || v == item.end() || !k->is_string() || !v->is_string()) return std::nullopt;
-        pairs.emplace_back(k->get<std::string>(), v->get<std::string>());
-    }
-    return pairs;
-}
+using Pairs = ServerMap::Pairs;
 
 // GET that blocks until done; the records of its body, or nullopt on any
 // failure, logged with the address and its cause.
@@ -66,7 +49,7 @@ std::optional<Pairs> FetchPairs(const std::string& address, const char* key, con
     auto request = platform::WebRequest::Get(address);
     request->SendBlocking();
     if (FailedLogged(*request, address)) return std::nullopt;
-    std::optional<Pairs> pairs = ReadPairs(request->text(), key, value);
+    std::optional<Pairs> pairs = ServerMap::ReadPairs(request->text(), key, value);
     if (!pairs) {
         platform::Log::Error(platform::LogAddress(address) + " : not a JSON array of \"" + key + "\" and \"" + value +
                              "\" records");
