@@ -8,6 +8,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Screen.h"
+#include "resource/TextureManager.h"
 #include "script/AppConst.h"
 #include "script/LuaManager.h"
 #include "script/Util.h"
@@ -45,6 +46,7 @@ void GameManager::OnDestroy() {
     if (extraction_ && engine) engine->StopRoutine(extraction_);
     if (auto* network = Facade::GetManager<net::NetworkManager>(ManagerName::Network)) network->Unload();
     if (auto* host = Facade::GetManager<LuaManager>(ManagerName::Lua)) host->Close();
+    TextureManager::Clear();
     Util::Log("~GameManager was destroyed");
 }
 

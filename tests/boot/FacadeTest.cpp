@@ -9,14 +9,16 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Screen.h"
+#include "resource/ImageArchiveWriter.h"
+#include "resource/TextureManager.h"
 #include "script/AppConst.h"
 #include "script/LuaManager.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
-
-#include <gtest/gtest.h>
+#include <fstream>
 
 namespace quarnel {
 namespace {
@@ -61,6 +63,37 @@ TEST(Facade, StartUpCreatesTheManagersOnce) {
     engine.Step(0.016f);
     EXPECT_EQ(Facade::GetManagerObject("GameManager"), nullptr);
     EXPECT_TRUE(log.Contains("~GameManager was destroyed"));
+}
+
+void WriteImageArchive(const std::filesystem::path& path, std::uint8_t fill) {
+    const auto bytes = ImageArchiveWriter::Write({{"a.jpg", static_cast<int>(platform::TextureFormat::Alpha8), 1, 1, {fill}},
+                                                  {"b.jpg", static_cast<int>(platform::TextureFormat::Alpha8), 1, 1, {fill}}});
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The legacy image store keeps its archive open between reads; the game
+// manager's end closes it, so the next read opens the file as it is then.
+TEST(Facade, TheGameManagersEndClosesTheImageArchives) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("quarnel-facade-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "data" / "ETCJmg");
+    platform::Engine engine;
+    engine.scene().CreateObject("GameManager");
+    platform::Application::Configure(dir / "readonly", dir / "data");
+    WriteImageArchive(dir / "data" / "ETCJmg" / "a.jmg", 1);
+    TextureManager::Init();
+    ASSERT_NE(TextureManager::GetJpg(ETextureUseType::UI, "a"), nullptr);
+    WriteImageArchive(dir / "data" / "ETCJmg" / "next", 2);
+    fs::rename(dir / "data" / "ETCJmg" / "next", dir / "data" / "ETCJmg" / "a.jmg");
+
+    Facade::AddManager<GameManager>("GameManager");
+    Facade::RemoveManager("GameManager");
+    engine.Step(0.016f);
+    const platform::Texture2D* b = TextureManager::GetJpg(ETextureUseType::UI, "b");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->rawData(), std::vector<std::uint8_t>{2});
+    TextureManager::Reset();
+    fs::remove_all(dir);
 }
 
 TEST(Facade, NoGameManagerObjectIsAClearError) {
