@@ -104,6 +104,22 @@ LocalLoad LoadLocal(const std::string& name) {
     return load;
 }
 
+// The cached asset, else the local asset load's texture, cached under
+// `name` unless an asset of that name appeared meanwhile. `answered` is
+// false when the loader found nothing at all.
+struct Lookup {
+    TextureAsset* asset = nullptr;
+    bool answered = false;
+};
+
+Lookup CachedOrLoaded(const std::string& name) {
+    if (TextureAsset* asset = Cached(name)) return {asset, true};
+    LocalLoad load = LoadLocal(name);
+    if (!load.texture) return {nullptr, load.answered};
+    TextureAsset* appeared = Cached(name);
+    return {appeared ? appeared : &Cache(name, std::move(load.texture)), true};
+}
+
 // A widget that showed a texture cached under another name leaves that
 // asset's widgets before it shows this one.
 void SetTexture(TextureAsset& asset, ETextureUseType useType, platform::RawImage& refImage) {
@@ -204,10 +220,7 @@ Texture2D* TextureManager::GetJpg(ETextureUseType useType, const std::string& na
 
 Texture2D* TextureManager::GetBmp(ETextureUseType useType, std::string name) {
     name = UpperCaseNameRule(std::move(name));
-    TextureAsset* asset = Cached(name);
-    if (!asset) {
-        if (LocalLoad load = LoadLocal(name); load.texture) asset = &Cache(name, std::move(load.texture));
-    }
+    TextureAsset* asset = CachedOrLoaded(name).asset;
     if (!asset) {
         Log::Error("Get Bmp Fail !! " + name + " Not Found");
         return nullptr;
@@ -216,20 +229,14 @@ Texture2D* TextureManager::GetBmp(ETextureUseType useType, std::string name) {
 }
 
 void TextureManager::GetBmpByCallBack(ETextureUseType useType, const std::string& name, const TextureCallback& callback) {
-    if (TextureAsset* asset = Cached(name)) {
-        callback(asset->GetTexture(useType, Now(), S().totalUICost));
-        return;
-    }
-    LocalLoad load = LoadLocal(name);
-    if (!load.answered) return;
-    if (!load.texture) {
+    const Lookup found = CachedOrLoaded(name);
+    if (!found.answered) return;
+    if (!found.asset) {
         Log::Error("Get Bmp Fail !! " + name + " Not Found");
         callback(nullptr);
         return;
     }
-    TextureAsset* asset = Cached(name);
-    if (!asset) asset = &Cache(name, std::move(load.texture));
-    callback(asset->GetTexture(useType, Now(), S().totalUICost));
+    callback(found.asset->GetTexture(useType, Now(), S().totalUICost));
 }
 
 void TextureManager::SetPng(ETextureUseType useType, std::string name, platform::RawImage* rawImage) {
@@ -257,19 +264,14 @@ void TextureManager::SetPngByCallBack(ETextureUseType useType, const std::string
         callback(false);
         return;
     }
-    if (TextureAsset* asset = Cached(name)) {
-        SetTexture(*asset, useType, *rawImage);
-        callback(true);
-        return;
-    }
-    LocalLoad load = LoadLocal(name);
-    if (!load.answered) return;
-    if (!load.texture) {
+    const Lookup found = CachedOrLoaded(name);
+    if (!found.answered) return;
+    if (!found.asset) {
         Log::Error("Get Png Fail !! " + name + " Not Found");
         callback(false);
         return;
     }
-    SetTexture(Cache(name, std::move(load.texture)), useType, *rawImage);
+    SetTexture(*found.asset, useType, *rawImage);
     callback(true);
 }
 

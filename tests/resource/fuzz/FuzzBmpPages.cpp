@@ -1,21 +1,14 @@
 // BMP page images: whatever the bytes, reading gives page data whose rows
 // are all there, or a typed error; every page decodes to width x rows RGB
 // bytes and writes as a BMP file of its own.
+#include "fuzz/FuzzCheck.h"
 #include "platform/core/Error.h"
 #include "resource/SimpleBmpData.h"
 
 #include <cstdint>
-#include <cstdlib>
 
 using namespace quarnel;
-
-namespace {
-
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
-
-}  // namespace
+using fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     SimpleBmpData bmp;

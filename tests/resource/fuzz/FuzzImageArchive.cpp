@@ -2,25 +2,18 @@
 // bytes, the index gives entries with a picture name or a typed error, and
 // every record becomes a texture of a known format whose bytes fit it, or a
 // typed error, without allocating more than the record holds.
+#include "fuzz/FuzzCheck.h"
 #include "platform/core/Error.h"
 #include "platform/core/Utf8.h"
 #include "resource/ImageArchive.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
 
 using namespace quarnel;
-
-namespace {
-
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
-
-}  // namespace
+using fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));

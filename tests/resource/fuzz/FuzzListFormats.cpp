@@ -2,25 +2,18 @@
 // style record per line) and the JSON resource list. Whatever the bytes, the
 // parsers return records or throw typed errors, and every record's path stays
 // a safe relative path of printable text.
+#include "fuzz/FuzzCheck.h"
 #include "platform/core/Error.h"
 #include "platform/core/PrintableText.h"
 #include "resource/BundleContainer.h"
 #include "resource/TextListRecord.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 using namespace quarnel;
-
-namespace {
-
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
-
-}  // namespace
+using fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

@@ -2,21 +2,18 @@
 // records: whatever the bytes, a map reads as its pairs or as nothing, a
 // resource version is used only when it is a plain token that cannot reshape
 // an address, and every list record keeps a stripped, safe local path.
+#include "fuzz/FuzzCheck.h"
 #include "resource/ResourceVersion.h"
 #include "resource/ServerMap.h"
 #include "resource/TextListRecord.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 using namespace quarnel;
+using fuzz::Check;
 
 namespace {
-
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
 
 bool IsToken(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
