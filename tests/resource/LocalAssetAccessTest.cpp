@@ -1,11 +1,14 @@
 // The synchronous local loads, the data callbacks with their byte reader and
 // the packed-data reader, over archives in the store.
 #include "resource/BinaryReader.h"
+#include "platform/assets/AssetArchive.h"
 #include "platform/assets/TextAsset.h"
 #include "platform/core/Error.h"
 #include "platform/render/Texture2D.h"
+#include "platform/ui/RawImage.h"
 #include "platform/ui/Sprite.h"
 #include "resource/AssetQueueFixture.h"
+#include "resource/TextureManager.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +177,29 @@ TEST_F(LocalAssetAccessTest, PackedDataIsReadStraightFromTheStore) {
     EXPECT_NO_THROW(R::LoadResourcePackedData("Sty/absent.dat", nullptr)) << "no callback, no file opened";
     EXPECT_THROW(R::LoadResourcePackedData("Sty/absent.dat", [](const auto&) {}), platform::IoError);
     EXPECT_THROW(R::LoadResourcePackedData("../outside.dat", [](const auto&) {}), platform::ArgumentError);
+}
+
+// The legacy image store takes names outside its archives from the local
+// load and keeps its own copy, whatever becomes of the archive.
+TEST_F(LocalAssetAccessTest, TheImageStoreLoadsPicturesFromArchivesInTheStore) {
+    TextureManager::Reset();
+    const platform::Texture2D* logo = TextureManager::GetJpg(ETextureUseType::UI, "logo");
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->GetPixel(0, 1), (platform::Color{1, 0, 0, 1})) << "red on top";
+    platform::RawImage* widget = engine->scene().CreateObject("image").AddComponent<platform::RawImage>();
+    std::vector<bool> results;
+    TextureManager::SetPngByCallBack(ETextureUseType::UI, "items", widget, [&](bool done) { results.push_back(done); });
+    EXPECT_EQ(results, std::vector<bool>{false}) << "a text asset is no picture";
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Get Png Fail !! items Not Found"));
+    std::vector<platform::Texture2D*> delivered;
+    TextureManager::GetBmpByCallBack(ETextureUseType::UI, "gone", [&](platform::Texture2D* t) { delivered.push_back(t); });
+    EXPECT_EQ(delivered, std::vector<platform::Texture2D*>{nullptr}) << "the archive lacks it";
+
+    R::instance().bundleRequests.at("ui").archive->Unload(true);
+    R::instance().bundleRequests.clear();
+    ASSERT_TRUE(TextureManager::textureAssetDic().contains("logo"));
+    EXPECT_EQ(TextureManager::GetJpg(ETextureUseType::Scene, "logo")->GetPixel(0, 0), (platform::Color{0, 0, 1, 1}));
+    TextureManager::Reset();
 }
 
 }  // namespace
