@@ -3,6 +3,7 @@
 #include "net/DataBuffer.h"
 #include "net/Frame.h"
 #include "net/FrameAccumulator.h"
+#include "net/SampleProtocol.h"
 
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
@@ -25,7 +26,11 @@ using asio::ip::tcp;
 
 class GameServer::Impl {
 public:
-    explicit Impl(GameServer& server) : server_(server), acceptor_(io_), acceptRetry_(io_) {}
+    explicit Impl(GameServer& server)
+        : server_(server),
+          acceptor_(io_),
+          acceptRetry_(io_),
+          handler_(server.options_.handler ? server.options_.handler : std::make_shared<SampleProtocol>()) {}
 
     class Session;
 
@@ -35,8 +40,9 @@ public:
     void RetryAcceptLater(const asio::error_code& error);
     void Shutdown();
     void Remove(const std::shared_ptr<Session>& session);
-    void Broadcast(const std::vector<std::uint8_t>& body);
+    void Broadcast(std::span<const std::uint8_t> body);
     const Options& options() const { return server_.options_; }
+    GameMessageHandler& handler() { return *handler_; }
     std::size_t clientCount() const { return sessions_.size(); }
 
     asio::io_context io_;
@@ -46,19 +52,22 @@ private:
     tcp::acceptor acceptor_;
     asio::steady_timer acceptRetry_;
     std::chrono::milliseconds acceptDelay_{0};
+    std::shared_ptr<GameMessageHandler> handler_;
+    std::uint64_t lastSessionId_ = 0;
     std::set<std::shared_ptr<Session>> sessions_;
 };
 
-class GameServer::Impl::Session : public std::enable_shared_from_this<Session> {
+class GameServer::Impl::Session : public GameSession, public std::enable_shared_from_this<Session> {
 public:
-    Session(Impl& server, tcp::socket socket)
-        : server_(server), socket_(std::move(socket)), xorKey_(server.options().xorKey) {
+    Session(Impl& server, tcp::socket socket, std::uint64_t id)
+        : server_(server), socket_(std::move(socket)), id_(id), xorKey_(server.options().xorKey) {
         asio::error_code error;
         tcp::endpoint peer = socket_.remote_endpoint(error);
         peer_ = error ? "a client" : peer.address().to_string() + ":" + std::to_string(peer.port());
     }
 
-    const std::string& peer() const { return peer_; }
+    std::uint64_t id() const override { return id_; }
+    const std::string& peer() const override { return peer_; }
 
     void Read() {
         socket_.async_read_some(asio::buffer(buffer_), [self = shared_from_this()](const asio::error_code& error,
@@ -67,7 +76,7 @@ public:
         });
     }
 
-    void Send(const std::vector<std::uint8_t>& body) {
+    void Send(std::span<const std::uint8_t> body) override {
         if (closed_) return;
         sendQueue_.push_back(Frame::Encode(body, xorKey_));
         queuedBytes_ += sendQueue_.back().size();
@@ -80,6 +89,9 @@ public:
         if (sendQueue_.size() == 1) WriteFront();
     }
 
+    void Broadcast(std::span<const std::uint8_t> body) override { server_.Broadcast(body); }
+    void Close(const std::string& reason) override { Drop(reason); }
+
     void Drop(const std::string& reason) {
         if (closed_) return;
         closed_ = true;
@@ -88,6 +100,18 @@ public:
         server_.Remove(shared_from_this());
         platform::Log::Info("gameserver: " + peer_ + " disconnected: " + reason + " (" +
                             std::to_string(server_.clientCount()) + " online)");
+        Guarded("disconnect", [&] { server_.handler().OnDisconnect(*this); });
+    }
+
+    // A handler's fault ends neither the connection nor the server.
+    template <class F>
+    void Guarded(const char* what, F call) {
+        try {
+            call();
+        } catch (const std::exception& error) {
+            platform::Log::Error("gameserver: the handler failed on the " + std::string(what) + " of " + peer_ +
+                                 ": " + error.what());
+        }
     }
 
 private:
@@ -105,22 +129,8 @@ private:
     }
 
     void Answer(std::span<const std::uint8_t> body) {
-        DataBuffer request(body);
-        std::uint16_t id = body.size() >= 2 ? request.ReadUInt16() : 0;
-        if (id == kLogin) {
-            std::string name = request.ReadString(static_cast<std::int32_t>(request.length()));
-            DataBuffer reply;
-            reply.WriteUInt16(kLoginReply);
-            reply.WriteString(Greeting(name));
-            Send(reply.ToBytes());
-        } else if (id == kChat) {
-            std::vector<std::uint8_t> message(body.begin(), body.end());
-            message[0] = static_cast<std::uint8_t>(kChatMessage & 0xFF);
-            message[1] = static_cast<std::uint8_t>(kChatMessage >> 8);
-            server_.Broadcast(message);
-        } else {
-            Send({body.begin(), body.end()});
-        }
+        if (closed_) return;
+        Guarded("message", [&] { server_.handler().OnMessage(*this, body); });
     }
 
     void WriteFront() {
@@ -140,6 +150,7 @@ private:
 
     Impl& server_;
     tcp::socket socket_;
+    std::uint64_t id_;
     std::uint8_t xorKey_;
     std::string peer_;
     std::array<std::uint8_t, 8192> buffer_{};
@@ -177,11 +188,12 @@ void GameServer::Impl::Accept() {
 }
 
 void GameServer::Impl::Admit(tcp::socket socket) {
-    auto session = std::make_shared<Session>(*this, std::move(socket));
+    auto session = std::make_shared<Session>(*this, std::move(socket), ++lastSessionId_);
     sessions_.insert(session);
     server_.clients_ = sessions_.size();
     platform::Log::Info("gameserver: " + session->peer() + " connected (" + std::to_string(sessions_.size()) +
                         " online)");
+    session->Guarded("connect", [&] { handler_->OnConnect(*session); });
     session->Read();
 }
 
@@ -210,7 +222,7 @@ void GameServer::Impl::Remove(const std::shared_ptr<Session>& session) {
     server_.clients_ = sessions_.size();
 }
 
-void GameServer::Impl::Broadcast(const std::vector<std::uint8_t>& body) {
+void GameServer::Impl::Broadcast(std::span<const std::uint8_t> body) {
     auto sessions = sessions_;
     for (const auto& session : sessions) session->Send(body);
 }

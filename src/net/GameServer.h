@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/GameSession.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -11,12 +13,15 @@ namespace quarnel::net {
 
 // A sample game server for development and tests: it speaks the game's frame
 // format with the same scramble key, on one worker thread, for any number of
-// clients. Bodies start with a uint16 message id (little-endian):
+// clients. A GameMessageHandler given in the options answers the messages;
+// without one, the built-in SampleProtocol does. Its bodies start with a
+// uint16 message id (little-endian):
 //   1 Login: the rest is a player name in Big5; answered to the sender with
 //     id 1001 and the Big5 greeting "歡迎，<name>！".
 //   2 Chat: the rest is Big5 text; sent to every connected client with id 1002.
 //   Anything else is echoed back unchanged.
-// Connects and disconnects are logged. A client that sends a frame length
+// Connects and disconnects are logged, and so is a handler's exception (the
+// connection goes on). A client that sends a frame length
 // below the header size or a frame above 1 MiB is dropped, and so is one
 // whose unsent frames pass maxQueuedBytes (it does not read); the rest go on.
 // When accepting fails (out of descriptors), the server logs it and tries
@@ -38,6 +43,8 @@ public:
         std::uint8_t xorKey = 0;
         // Unsent bytes one client may hold in the server before it is dropped.
         std::size_t maxQueuedBytes = kMaxQueuedBytes;
+        // Called on the server's thread only; null: the SampleProtocol.
+        std::shared_ptr<GameMessageHandler> handler = nullptr;
     };
 
     explicit GameServer(Options options);

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 
 namespace quarnel::net {
 namespace {
@@ -185,6 +186,62 @@ void AcceptThroughADescriptorShortage() {
     Frame::Scramble(reply, kKey);
     ASSERT_EQ(Bytes(reply.begin() + Frame::headerSize, reply.end()), body);
     std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+}
+
+// Records what the server thread hands it; the test thread reads it under the lock.
+class ScriptedHandler : public GameMessageHandler {
+public:
+    void OnConnect(GameSession& session) override { Note("connect " + std::to_string(session.id())); }
+    void OnMessage(GameSession& session, std::span<const std::uint8_t> body) override {
+        const std::string text(body.begin(), body.end());
+        Note("message " + std::to_string(session.id()) + " " + text);
+        if (text == "fail") throw platform::FormatError("cannot answer fail");
+        if (text == "bye") return session.Close("asked to leave");
+        if (text == "all") return session.Broadcast(body);
+        session.Send(Text("re:" + text));
+    }
+    void OnDisconnect(GameSession& session) override { Note("disconnect " + std::to_string(session.id())); }
+
+    std::vector<std::string> Seen() const {
+        std::lock_guard lock(mutex_);
+        return seen_;
+    }
+
+private:
+    void Note(std::string line) {
+        std::lock_guard lock(mutex_);
+        seen_.push_back(std::move(line));
+    }
+    mutable std::mutex mutex_;
+    std::vector<std::string> seen_;
+};
+
+TEST(GameServerHandlerTest, AGivenHandlerAnswersAndItsFaultsLeaveTheConnectionOpen) {
+    platform::LogCapture log;
+    auto handler = std::make_shared<ScriptedHandler>();
+    GameServer server{{.host = "127.0.0.1", .port = 0, .xorKey = kKey, .handler = handler}};
+    server.Start();
+    PolledClient first, second;
+    ASSERT_TRUE(first.Connect(server.port()));
+    ASSERT_TRUE(WaitFor([&] { return server.clientCount() == 1; }));
+    ASSERT_TRUE(second.Connect(server.port()));
+    ASSERT_TRUE(WaitFor([&] { return server.clientCount() == 2; }));
+
+    first.Send(Text("fail"));
+    first.Send(Text("ping"));
+    EXPECT_EQ(first.Next().data, Text("re:ping"));
+    EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "cannot answer fail"));
+
+    second.Send(Text("all"));
+    EXPECT_EQ(first.Next().data, Text("all"));
+    EXPECT_EQ(second.Next().data, Text("all"));
+
+    second.Send(Text("bye"));
+    ASSERT_TRUE(WaitFor([&] { return server.clientCount() == 1; }));
+    server.Stop();
+    EXPECT_EQ(handler->Seen(), (std::vector<std::string>{"connect 1", "connect 2", "message 1 fail", "message 1 ping",
+                                                         "message 2 all", "message 2 bye", "disconnect 2",
+                                                         "disconnect 1"}));
 }
 
 // Present when the undefined-behaviour sanitizer is linked in. Its vptr check
