@@ -1,13 +1,16 @@
 #include "ToolCommands.h"
 
 #include "net/GameServer.h"
+#include "netscript/HandlerScripts.h"
 
 #include "platform/config/AppConfig.h"
+#include "platform/core/Log.h"
 
 #include <asio/io_context.hpp>
 #include <asio/signal_set.hpp>
 
 #include <csignal>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -18,13 +21,26 @@ struct GameServerOptions {
     std::string host = "127.0.0.1";
     int port = 0;
     std::string config = "app.json";
+    std::filesystem::path handlers;
+    std::filesystem::path logFile;
 };
 
+std::shared_ptr<net::GameMessageHandler> LoadHandlers(const std::filesystem::path& folder) {
+    if (folder.empty()) return nullptr;
+    auto scripts = std::make_shared<netscript::HandlerScripts>(folder);
+    for (const auto& [code, file] : scripts->handlerFiles()) {
+        std::cout << "gameserver: code " << code << " handled by " << file << "\n";
+    }
+    return scripts;
+}
+
 void RunGameServer(const GameServerOptions& options) {
+    if (!options.logFile.empty()) platform::Log::OpenFile(options.logFile);
     auto config = platform::AppConfig::Load(options.config);
     net::GameServer server({.host = options.host,
                             .port = static_cast<std::uint16_t>(options.port),
-                            .xorKey = static_cast<std::uint8_t>(config.RequireInt("socket_xor", 0, 255))});
+                            .xorKey = static_cast<std::uint8_t>(config.RequireInt("socket_xor", 0, 255)),
+                            .handler = LoadHandlers(options.handlers)});
     server.Start();
     std::cout << "gameserver listening on " << options.host << ":" << server.port() << std::endl;
     asio::io_context signals;
@@ -38,13 +54,18 @@ ToolCommands gameserver([](CLI::App& app) {
     auto options = std::make_shared<GameServerOptions>();
     CLI::App* command = app.add_subcommand(
         "gameserver",
-        "Run a sample game server speaking the frame format (echo, login greeting, chat) until interrupted");
-    command->add_option("--host", options->host, "IP address to listen on")->capture_default_str();
-    command->add_option("--port", options->port, "TCP port (0: chosen by the system)")
+        "Run a game server speaking the frame format until interrupted: Lua handlers per message code, or the "
+        "sample answers (echo, login greeting, chat)");
+    command->add_option("--bind,--host", options->host, "IP address to listen on")->capture_default_str();
+    command->add_option("--port", options->port, "TCP port (0: chosen by the system, printed on start)")
         ->check(CLI::Range(0, 65535))
         ->capture_default_str();
     command->add_option("--config", options->config, "app.json holding the scramble key socket_xor")
         ->capture_default_str();
+    command->add_option("--handlers", options->handlers,
+                        "folder of Lua handlers named <code>.lua or <code>-<label>.lua (see README)")
+        ->check(CLI::ExistingDirectory);
+    command->add_option("--log-file", options->logFile, "also write the log to this file");
     command->callback([options] { RunGameServer(*options); });
 });
 

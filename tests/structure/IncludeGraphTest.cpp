@@ -22,11 +22,11 @@ const std::map<std::string, std::set<std::string>>& AllowedEdges() {
     static const std::map<std::string, std::set<std::string>> edges = {
         {"apps/quarnel", {"client", "platform"}},
         {"apps/quarnel-tool",
-         {"binding", "publish", "devserver", "resource", "script", "binder", "sprite", "net", "pack", "runtime",
+         {"binding", "netscript", "publish", "devserver", "resource", "script", "binder", "sprite", "net", "pack", "runtime",
           "platform"}},
         {"client", {"binding", "boot", "resource", "ui", "script", "net", "platform"}},
         {"binding",
-         {"boot", "resource", "ui", "script", "binder", "framework", "net", "sprite", "services", "runtime",
+         {"netscript", "boot", "resource", "ui", "script", "binder", "framework", "net", "sprite", "services", "runtime",
           "platform"}},
         {"publish", {"resource", "script", "pack", "platform"}},
         {"devserver", {"platform"}},
@@ -34,6 +34,9 @@ const std::map<std::string, std::set<std::string>>& AllowedEdges() {
         {"resource", {"ui", "runtime", "pack", "platform"}},
         {"ui", {"platform"}},
         {"script", {"binder", "framework", "runtime", "platform"}},
+        // The game protocol's Lua: the DataBuffer class for any state, and the
+        // game server's handler scripts (a tool's state, not the client's surface).
+        {"netscript", {"binder", "net", "platform"}},
         {"binder", {"platform"}},
         {"framework", {"platform"}},
         {"services", {"platform"}},
