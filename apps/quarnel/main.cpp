@@ -7,6 +7,7 @@
 #include "platform/present/Presenter.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/InputRecording.h"
 
 #include <CLI/CLI.hpp>
 
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -34,6 +36,26 @@ struct Options {
     fs::path logFile;
     fs::path screenshot;
     bool window = false;
+    fs::path recordFile;
+    fs::path replayFile;
+};
+
+// Where each frame's input comes from (the window or a replay) and where
+// it is written down.
+struct FrameInput {
+    std::optional<platform::InputReplay> replay;
+    std::optional<platform::InputRecording> recording;
+
+    // Records the event under `frame` (when recording) and hands it to the
+    // current event system.
+    platform::InputSink SinkFor(std::uint64_t frame) {
+        return [this, frame](const platform::InputEvent& event) {
+            if (recording) recording->Add(frame, event);
+            if (platform::EventSystem* eventSystem = platform::EventSystem::current()) {
+                platform::DeliverInput(*eventSystem, event);
+            }
+        };
+    }
 };
 
 // The window's input goes to the scene's event system; one is added when
@@ -92,7 +114,6 @@ std::unique_ptr<platform::Presenter> MakePresenter(platform::Engine& engine, con
     std::unique_ptr<platform::Presenter> presenter;
     if (options.window) {
         presenter = platform::Presenter::CreateWindow(kPresenterWidth, kPresenterHeight, "Quarnel");
-        EnsureEventSystem(engine.scene());
     } else if (!options.screenshot.empty()) {
         presenter = platform::Presenter::CreateOffscreen(kPresenterWidth, kPresenterHeight);
     }
@@ -106,8 +127,9 @@ std::unique_ptr<platform::Presenter> MakePresenter(platform::Engine& engine, con
 }
 
 // Steps frames paced to the game's rate until the frame count is reached, a
-// quit is asked for or the window closes. Returns the frames run.
-long RunFrames(platform::Engine& engine, platform::Presenter* presenter, const Options& options) {
+// quit is asked for or the window closes. A replay stands in for the
+// window's input (which then only closes it). Returns the frames run.
+long RunFrames(platform::Engine& engine, platform::Presenter* presenter, const Options& options, FrameInput& input) {
     auto last = std::chrono::steady_clock::now();
     long frame = 0;
     while ((options.frames < 0 || frame < options.frames) && !platform::Application::quitRequested()) {
@@ -121,14 +143,24 @@ long RunFrames(platform::Engine& engine, platform::Presenter* presenter, const O
             dt = std::chrono::duration<double>(now - last).count();
         }
         last = now;
-        if (options.window && !presenter->PumpEvents(platform::EventSystem::current())) break;
+        const platform::InputSink sink = input.SinkFor(static_cast<std::uint64_t>(frame));
+        if (input.replay) input.replay->Feed(static_cast<std::uint64_t>(frame), sink);
+        if (options.window && !presenter->PumpEvents(input.replay ? platform::InputSink{} : sink)) break;
         engine.Step(static_cast<float>(options.fast ? frameSeconds : dt));
         ++frame;
     }
     return frame;
 }
 
+FrameInput OpenFrameInput(const Options& options) {
+    FrameInput input;
+    if (!options.replayFile.empty()) input.replay.emplace(platform::InputRecording::Load(options.replayFile));
+    if (!options.recordFile.empty()) input.recording.emplace();
+    return input;
+}
+
 int Run(const Options& options) {
+    FrameInput input = OpenFrameInput(options);
     fs::create_directories(options.dataDir);
     platform::Application::Configure(options.readonlyDir, options.dataDir);
     platform::Log::OpenFile(options.logFile.empty() ? options.dataDir / "quarnel.log" : options.logFile);
@@ -144,7 +176,13 @@ int Run(const Options& options) {
     platform::Log::Info("Scene loaded: " + sceneName);
 
     std::unique_ptr<platform::Presenter> presenter = MakePresenter(engine, options);
-    const long frame = RunFrames(engine, presenter.get(), options);
+    if (options.window || input.replay) EnsureEventSystem(engine.scene());
+    const long frame = RunFrames(engine, presenter.get(), options, input);
+    if (input.recording) {
+        input.recording->Save(options.recordFile);
+        std::cout << "quarnel: recorded " << input.recording->entries().size() << " input events in "
+                  << options.recordFile.string() << "\n";
+    }
     if (!options.screenshot.empty()) {
         if (frame == 0) presenter->Draw(engine.scene());
         presenter->SavePng(options.screenshot);
@@ -171,6 +209,11 @@ int main(int argc, char** argv) {
     cli.add_option("--log-file", options.logFile, "log file (default: quarnel.log in the data directory)");
     cli.add_option("--screenshot", options.screenshot, "draw offscreen and write the last frame to this PNG file");
     cli.add_flag("--window", options.window, "open a window and take mouse, touch and keyboard input");
+    cli.add_option("--record", options.recordFile,
+                   "write the input (of the window or the replay) with its frame numbers to this file on exit");
+    cli.add_option("--replay", options.replayFile,
+                   "feed the input recorded in this file at its frames (the window's own input is ignored)")
+        ->check(CLI::ExistingFile);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -181,6 +224,10 @@ int main(int argc, char** argv) {
     }
     if (options.frames < -1 || (options.frames < 0 && cli.count("--frames"))) {
         std::cerr << "quarnel: --frames must be 0 or more (see --help)\n";
+        return kExitBadStart;
+    }
+    if (!options.recordFile.empty() && !options.window && options.replayFile.empty()) {
+        std::cerr << "quarnel: --record needs input: --window or --replay (see --help)\n";
         return kExitBadStart;
     }
     if (!options.screenshot.empty() && options.frames < 0) options.frames = 1;

@@ -75,34 +75,20 @@ SDL_Color VertexColor(Color32 c, Color tint) {
     return {mul(c.r, tint.r), mul(c.g, tint.g), mul(c.b, tint.b), mul(c.a, tint.a)};
 }
 
-std::optional<KeyCode> EditingKey(SDL_Keycode key) {
+std::optional<InputKey> WindowKey(SDL_Keycode key) {
     switch (key) {
-    case SDLK_BACKSPACE: return KeyCode::Backspace;
-    case SDLK_DELETE: return KeyCode::Delete;
-    case SDLK_LEFT: return KeyCode::Left;
-    case SDLK_RIGHT: return KeyCode::Right;
-    case SDLK_HOME: return KeyCode::Home;
-    case SDLK_END: return KeyCode::End;
+    case SDLK_BACKSPACE: return InputKey::Backspace;
+    case SDLK_DELETE: return InputKey::Delete;
+    case SDLK_LEFT: return InputKey::Left;
+    case SDLK_RIGHT: return InputKey::Right;
+    case SDLK_UP: return InputKey::Up;
+    case SDLK_DOWN: return InputKey::Down;
+    case SDLK_HOME: return InputKey::Home;
+    case SDLK_END: return InputKey::End;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return KeyCode::Return;
-    case SDLK_ESCAPE: return KeyCode::Escape;
+    case SDLK_KP_ENTER: return InputKey::Return;
+    case SDLK_ESCAPE: return InputKey::Escape;
     default: return std::nullopt;
-    }
-}
-
-// Editing keys go to a focused text input first; otherwise keys navigate,
-// submit and cancel.
-void HandleKey(EventSystem& eventSystem, SDL_Keycode key) {
-    if (auto editing = EditingKey(key); editing && eventSystem.KeyDown(*editing)) return;
-    switch (key) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: eventSystem.Submit(); break;
-    case SDLK_ESCAPE: eventSystem.Cancel(); break;
-    case SDLK_LEFT: eventSystem.Move(MoveDirection::Left); break;
-    case SDLK_RIGHT: eventSystem.Move(MoveDirection::Right); break;
-    case SDLK_UP: eventSystem.Move(MoveDirection::Up); break;
-    case SDLK_DOWN: eventSystem.Move(MoveDirection::Down); break;
-    default: break;
     }
 }
 
@@ -268,7 +254,7 @@ void Presenter::SavePng(const std::filesystem::path& file) const {
     }
 }
 
-bool Presenter::PumpEvents(EventSystem* eventSystem) {
+bool Presenter::PumpEvents(const InputSink& sink) {
     const bool mayDim = Screen::sleepTimeout() == Screen::SleepTimeout::SystemSetting;
     if (mayDim != static_cast<bool>(SDL_IsScreenSaverEnabled())) {
         if (mayDim) {
@@ -279,59 +265,61 @@ bool Presenter::PumpEvents(EventSystem* eventSystem) {
     }
     SDL_Event event;
     bool open = true;
-    auto flip = [this](float x, float y) { return Vector2{x, static_cast<float>(height_) - y}; };
     while (SDL_PollEvent(&event)) {
-        switch (event.type) {
-        case SDL_QUIT: open = false; break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            if (!eventSystem || event.button.which == SDL_TOUCH_MOUSEID) break;
-            InputButton button = event.button.button == SDL_BUTTON_RIGHT    ? InputButton::Right
-                                 : event.button.button == SDL_BUTTON_MIDDLE ? InputButton::Middle
-                                                                            : InputButton::Left;
-            Vector2 p = flip(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
-            if (event.type == SDL_MOUSEBUTTONDOWN) {
-                eventSystem->PointerDown(EventSystem::kMousePointerId, p, button);
-            } else {
-                eventSystem->PointerUp(EventSystem::kMousePointerId, p);
-            }
-            break;
-        }
-        case SDL_MOUSEMOTION:
-            if (eventSystem && event.motion.which != SDL_TOUCH_MOUSEID) {
-                eventSystem->PointerMove(EventSystem::kMousePointerId,
-                                         flip(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
-            }
-            break;
-        case SDL_MOUSEWHEEL:
-            if (eventSystem && event.wheel.which != SDL_TOUCH_MOUSEID) {
-                int x = 0, y = 0;
-                SDL_GetMouseState(&x, &y);
-                eventSystem->Scroll(flip(static_cast<float>(x), static_cast<float>(y)),
-                                    {static_cast<float>(event.wheel.x), static_cast<float>(event.wheel.y)});
-            }
-            break;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            if (!eventSystem) break;
-            int id = static_cast<int>(event.tfinger.fingerId & 0x7FFFFFFF);
-            Vector2 p{event.tfinger.x * static_cast<float>(width_), (1 - event.tfinger.y) * static_cast<float>(height_)};
-            if (event.type == SDL_FINGERDOWN) eventSystem->PointerDown(id, p);
-            if (event.type == SDL_FINGERMOTION) eventSystem->PointerMove(id, p);
-            if (event.type == SDL_FINGERUP) eventSystem->PointerUp(id, p);
-            break;
-        }
-        case SDL_TEXTINPUT:
-            if (eventSystem) eventSystem->TextInput(event.text.text);
-            break;
-        case SDL_KEYDOWN:
-            if (eventSystem) HandleKey(*eventSystem, event.key.keysym.sym);
-            break;
-        default: break;
-        }
+        if (event.type == SDL_QUIT) open = false;
+        if (!sink) continue;
+        if (auto input = Translate(event)) sink(*input);
     }
     return open;
+}
+
+// Mouse and touch in screen pixels with y up; the touch-emulated mouse
+// events are dropped (the finger events carry them).
+std::optional<InputEvent> Presenter::Translate(const SDL_Event& event) const {
+    using Kind = InputEvent::Kind;
+    auto flip = [this](float x, float y) { return Vector2{x, static_cast<float>(height_) - y}; };
+    switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        if (event.button.which == SDL_TOUCH_MOUSEID) return std::nullopt;
+        InputEvent input{.kind = event.type == SDL_MOUSEBUTTONDOWN ? Kind::PointerDown : Kind::PointerUp,
+                         .pointerId = EventSystem::kMousePointerId,
+                         .position = flip(static_cast<float>(event.button.x), static_cast<float>(event.button.y))};
+        input.button = event.button.button == SDL_BUTTON_RIGHT    ? InputButton::Right
+                       : event.button.button == SDL_BUTTON_MIDDLE ? InputButton::Middle
+                                                                  : InputButton::Left;
+        return input;
+    }
+    case SDL_MOUSEMOTION:
+        if (event.motion.which == SDL_TOUCH_MOUSEID) return std::nullopt;
+        return InputEvent{.kind = Kind::PointerMove,
+                          .pointerId = EventSystem::kMousePointerId,
+                          .position = flip(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y))};
+    case SDL_MOUSEWHEEL: {
+        if (event.wheel.which == SDL_TOUCH_MOUSEID) return std::nullopt;
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        return InputEvent{.kind = Kind::Scroll,
+                          .position = flip(static_cast<float>(x), static_cast<float>(y)),
+                          .delta = {static_cast<float>(event.wheel.x), static_cast<float>(event.wheel.y)}};
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        const Kind kind = event.type == SDL_FINGERDOWN     ? Kind::PointerDown
+                          : event.type == SDL_FINGERMOTION ? Kind::PointerMove
+                                                           : Kind::PointerUp;
+        return InputEvent{.kind = kind,
+                          .pointerId = static_cast<int>(event.tfinger.fingerId & 0x7FFFFFFF),
+                          .position = {event.tfinger.x * static_cast<float>(width_),
+                                       (1 - event.tfinger.y) * static_cast<float>(height_)}};
+    }
+    case SDL_TEXTINPUT: return InputEvent{.kind = Kind::Text, .text = event.text.text};
+    case SDL_KEYDOWN:
+        if (auto key = WindowKey(event.key.keysym.sym)) return InputEvent{.kind = Kind::Key, .key = *key};
+        return std::nullopt;
+    default: return std::nullopt;
+    }
 }
 
 }  // namespace quarnel::platform

@@ -1,14 +1,18 @@
 #pragma once
 
+#include "platform/ui/InputEvent.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+union SDL_Event;
+
 namespace quarnel::platform {
 
-class EventSystem;
 class Scene;
 
 // Turns the scene's canvases into pixels with SDL2: offscreen on a software
@@ -37,12 +41,14 @@ public:
     // Writes the last drawn frame. Throws IoError.
     void SavePng(const std::filesystem::path& file) const;
 
-    // Window mode: hands mouse, touch and keys to the event system (when
+    // Window mode: hands mouse, touch, text and keys to the sink (when
     // there is one) and keeps the screen saver to Screen's sleep setting.
     // False once the window was asked to close.
-    bool PumpEvents(EventSystem* eventSystem);
+    bool PumpEvents(const InputSink& sink);
 
 private:
+    std::optional<InputEvent> Translate(const SDL_Event& event) const;
+
     struct Backend;
     Presenter(int width, int height, std::unique_ptr<Backend> backend);
 
