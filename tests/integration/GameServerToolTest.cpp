@@ -3,6 +3,7 @@
 
 #include "integration/ChildProcess.h"
 #include "net/NetTestSupport.h"
+#include "netscript/DemoProtocol.h"
 
 #include "net/DataBuffer.h"
 #include "platform/core/WholeFile.h"
@@ -20,17 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace net::testing;
-
-constexpr std::uint16_t kLogin = 1, kChat = 2, kInventory = 3;
-constexpr std::uint16_t kLoginReply = 1001, kChatMessage = 1002;
-
-Bytes Login(const std::string& account, const std::string& password) {
-    net::DataBuffer body;
-    body.WriteUInt16(kLogin);
-    body.WriteBuffer(Text(account));
-    body.WriteBuffer(Text(password));
-    return body.ToBytes();
-}
+using namespace netscript::testing;
 
 class GameServerToolTest : public ::testing::Test {
 protected:

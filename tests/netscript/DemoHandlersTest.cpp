@@ -2,6 +2,7 @@
 
 #include "netscript/HandlerScripts.h"
 
+#include "DemoProtocol.h"
 #include "FakeSession.h"
 
 #include "net/DataBuffer.h"
@@ -14,17 +15,6 @@ namespace quarnel::netscript {
 namespace {
 
 using namespace testing;
-
-constexpr std::uint16_t kLogin = 1, kChat = 2, kInventory = 3;
-constexpr std::uint16_t kError = 1000, kLoginReply = 1001, kChatMessage = 1002, kInventoryReply = 1003;
-
-Bytes Login(const std::string& account, const std::string& password) {
-    net::DataBuffer body;
-    body.WriteUInt16(kLogin);
-    body.WriteBuffer(Text(account));
-    body.WriteBuffer(Text(password));
-    return body.ToBytes();
-}
 
 Bytes Big5Message(std::uint16_t code, const std::string& text) {
     net::DataBuffer body;
