@@ -1,6 +1,5 @@
 #include "net/GameServer.h"
 
-#include "net/DataBuffer.h"
 #include "net/Frame.h"
 #include "net/FrameAccumulator.h"
 #include "net/SampleProtocol.h"

@@ -21,9 +21,9 @@ namespace quarnel::net {
 //   2 Chat: the rest is Big5 text; sent to every connected client with id 1002.
 //   Anything else is echoed back unchanged.
 // Connects and disconnects are logged, and so is a handler's exception (the
-// connection goes on). A client that sends a frame length
-// below the header size or a frame above 1 MiB is dropped, and so is one
-// whose unsent frames pass maxQueuedBytes (it does not read); the rest go on.
+// connection goes on). A client that sends a frame length below the header
+// size or a frame above 1 MiB is dropped, and so is one whose unsent frames
+// pass maxQueuedBytes (it does not read); the rest go on.
 // When accepting fails (out of descriptors), the server logs it and tries
 // again after a pause that doubles up to one second.
 class GameServer {
