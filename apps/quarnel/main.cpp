@@ -3,6 +3,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/Clock.h"
 #include "platform/engine/Engine.h"
 #include "platform/present/Presenter.h"
 #include "platform/scene/SceneFile.h"
@@ -129,7 +130,10 @@ std::unique_ptr<platform::Presenter> MakePresenter(platform::Engine& engine, con
 // Steps frames paced to the game's rate until the frame count is reached, a
 // quit is asked for or the window closes. A replay stands in for the
 // window's input (which then only closes it). Returns the frames run.
-long RunFrames(platform::Engine& engine, platform::Presenter* presenter, const Options& options, FrameInput& input) {
+// `fixedClock`, when given, is the engine's real-time clock and moves by each
+// frame's step, so nothing in a frame depends on how fast the machine is.
+long RunFrames(platform::Engine& engine, platform::Presenter* presenter, const Options& options, FrameInput& input,
+               platform::ManualClock* fixedClock) {
     auto last = std::chrono::steady_clock::now();
     long frame = 0;
     while ((options.frames < 0 || frame < options.frames) && !platform::Application::quitRequested()) {
@@ -146,7 +150,9 @@ long RunFrames(platform::Engine& engine, platform::Presenter* presenter, const O
         const platform::InputSink sink = input.SinkFor(static_cast<std::uint64_t>(frame));
         if (input.replay) input.replay->Feed(static_cast<std::uint64_t>(frame), sink);
         if (options.window && !presenter->PumpEvents(input.replay ? platform::InputSink{} : sink)) break;
-        engine.Step(static_cast<float>(options.fast ? frameSeconds : dt));
+        const float step = static_cast<float>(options.fast ? frameSeconds : dt);
+        if (fixedClock) fixedClock->Advance(step);
+        engine.Step(step);
         ++frame;
     }
     return frame;
@@ -164,7 +170,12 @@ int Run(const Options& options) {
     fs::create_directories(options.dataDir);
     platform::Application::Configure(options.readonlyDir, options.dataDir);
     platform::Log::OpenFile(options.logFile.empty() ? options.dataDir / "quarnel.log" : options.logFile);
-    platform::Engine engine;
+    // A fast replay runs on a clock of its own (see RunFrames): the frame
+    // budget and real-time animations then come out the same every run.
+    std::shared_ptr<platform::ManualClock> fixedClock;
+    if (options.fast && input.replay) fixedClock = std::make_shared<platform::ManualClock>();
+    platform::Engine engine(fixedClock ? std::shared_ptr<platform::Clock>(fixedClock)
+                                       : std::make_shared<platform::SteadyClock>());
     std::string sceneName;
     try {
         app::SetUpHost(options.readonlyDir);
@@ -177,7 +188,7 @@ int Run(const Options& options) {
 
     std::unique_ptr<platform::Presenter> presenter = MakePresenter(engine, options);
     if (options.window || input.replay) EnsureEventSystem(engine.scene());
-    const long frame = RunFrames(engine, presenter.get(), options, input);
+    const long frame = RunFrames(engine, presenter.get(), options, input, fixedClock.get());
     if (input.recording) {
         input.recording->Save(options.recordFile);
         std::cout << "quarnel: recorded " << input.recording->entries().size() << " input events in "
