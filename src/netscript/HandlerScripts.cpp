@@ -26,6 +26,10 @@ namespace fs = std::filesystem;
 struct ServerFunctions {};
 
 constexpr std::string_view kLogPrefix = "gameserver: ";
+// Instructions between two looks at the clock.
+constexpr int kWatchdogInstructions = 10000;
+// The registry slot holding the HandlerScripts of a state.
+const char kOwnerKey = 0;
 
 void Open(lua_State* L, lua_CFunction opener, const char* name) {
     lua_pushcfunction(L, opener);
@@ -62,7 +66,7 @@ bool Inside(const fs::path& file, const fs::path& folder) {
 
 }  // namespace
 
-HandlerScripts::HandlerScripts(const fs::path& folder) {
+HandlerScripts::HandlerScripts(const fs::path& folder, std::chrono::milliseconds callLimit) : callLimit_(callLimit) {
     std::error_code error;
     folder_ = fs::canonical(folder, error);
     if (error || !fs::is_directory(folder_)) {
@@ -131,6 +135,33 @@ void HandlerScripts::OpenLibraries() {
     binder_ = std::make_unique<binding::Binder>(L_);
     for (const char* name : {"debug", "dofile", "loadfile"}) ClearGlobal(L_, name);
     lua_register(L_, "print", PrintToLog);
+    // Compiled code skips count hooks; handlers are small enough for the interpreter.
+    luaJIT_setmode(L_, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
+    lua_pushlightuserdata(L_, const_cast<char*>(&kOwnerKey));
+    lua_pushlightuserdata(L_, this);
+    lua_rawset(L_, LUA_REGISTRYINDEX);
+    lua_sethook(L_, Watchdog, LUA_MASKCOUNT, kWatchdogInstructions);
+}
+
+void HandlerScripts::Watchdog(lua_State* L, lua_Debug*) {
+    lua_pushlightuserdata(L, const_cast<char*>(&kOwnerKey));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const auto* self = static_cast<const HandlerScripts*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    if (self && std::chrono::steady_clock::now() > self->deadline_) {
+        luaL_error(L, "stopped: the handler ran longer than %d ms", static_cast<int>(self->callLimit_.count()));
+    }
+}
+
+template <class F>
+void HandlerScripts::Limited(F call) {
+    struct Disarm {
+        std::chrono::steady_clock::time_point& deadline;
+        ~Disarm() { deadline = std::chrono::steady_clock::time_point::max(); }
+    };
+    deadline_ = std::chrono::steady_clock::now() + callLimit_;
+    Disarm disarm{deadline_};
+    call();
 }
 
 void HandlerScripts::RegisterClasses() {
@@ -162,8 +193,10 @@ void HandlerScripts::LoadHandler(const fs::path& file, std::uint16_t code) {
     const std::string chunk = "@" + name;
     const int top = lua_gettop(L_);
     binder_->PushTraceback(L_);
-    const bool ran = luaL_loadbuffer(L_, text.data(), text.size(), chunk.c_str()) == 0 &&
-                     lua_pcall(L_, 0, 1, top + 1) == 0;
+    bool ran = false;
+    Limited([&] {
+        ran = luaL_loadbuffer(L_, text.data(), text.size(), chunk.c_str()) == 0 && lua_pcall(L_, 0, 1, top + 1) == 0;
+    });
     if (!ran || !lua_isfunction(L_, -1)) {
         const char* message = lua_tostring(L_, -1);
         const std::string cause = ran ? "it returns no function" : message ? message : "an error that is not a text";
@@ -212,8 +245,11 @@ void HandlerScripts::OnMessage(net::GameSession& session, std::span<const std::u
     const auto scriptSession = sessions_.find(session.id());
     if (scriptSession == sessions_.end()) throw platform::StateError("a message from an unknown session");
     try {
-        handler->second.function.Call(scriptSession->second, std::make_shared<net::DataBuffer>(body.subspan(2)),
-                                      static_cast<double>(code));
+        Limited([&] {
+            handler->second.function.Call(scriptSession->second,
+                                          std::make_shared<net::DataBuffer>(body.subspan(2)),
+                                          static_cast<double>(code));
+        });
     } catch (const binding::ScriptError& error) {
         platform::Log::Error(std::string(kLogPrefix) + handler->second.file + " failed on a message from " +
                              session.peer() + ": " + error.what());

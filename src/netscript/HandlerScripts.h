@@ -3,6 +3,7 @@
 #include "binder/LuaFunctionRef.h"
 #include "net/GameSession.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -29,14 +30,19 @@ class ScriptSession;
 // the base, string, table, math and bit libraries (no io, os, require,
 // dofile or loadfile); Quarnel.Server reads text files of the folder and
 // checks stored passwords. Messages without a handler and handler errors
-// are logged and the connection goes on. Driven by the game server's one
-// thread, so no locks.
+// are logged and the connection goes on. A handler (or a file's start) that
+// runs longer than the call limit is stopped with an error, so one endless
+// loop does not freeze every client; the scripts run in LuaJIT's
+// interpreter, where that check can reach them. Driven by the game server's
+// one thread, so no locks.
 class HandlerScripts : public net::GameMessageHandler {
 public:
+    static constexpr std::chrono::milliseconds kCallLimit{2000};
+
     // Loads every handler file of `folder`. Throws FormatError naming the file
     // that is misnamed, does not compile or returns no function, or when the
     // folder holds none; IoError when it cannot be read.
-    explicit HandlerScripts(const std::filesystem::path& folder);
+    explicit HandlerScripts(const std::filesystem::path& folder, std::chrono::milliseconds callLimit = kCallLimit);
     ~HandlerScripts() override;
     HandlerScripts(const HandlerScripts&) = delete;
     HandlerScripts& operator=(const HandlerScripts&) = delete;
@@ -57,12 +63,19 @@ private:
     };
 
     void OpenLibraries();
+    // Raises a script error once a call passes its deadline.
+    static void Watchdog(lua_State* L, struct lua_Debug* debug);
+    // Runs `call` with the call limit armed.
+    template <class F>
+    void Limited(F call);
     void RegisterClasses();
     void LoadHandler(const std::filesystem::path& file, std::uint16_t code);
     // The file's text when it lies inside the folder. Throws ArgumentError, IoError.
     std::string ReadFolderText(const std::string& name) const;
 
     std::filesystem::path folder_;
+    std::chrono::milliseconds callLimit_;
+    std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
     lua_State* L_ = nullptr;
     std::unique_ptr<binding::Binder> binder_;
     std::map<std::uint16_t, Handler> handlers_;

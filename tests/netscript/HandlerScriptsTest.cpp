@@ -71,6 +71,31 @@ TEST(HandlerScriptsTest, ErrorsAndUnknownCodesAreLoggedAndTheNextMessageIsAnswer
     EXPECT_EQ(session.sent[0], Message(8, Text("AGAIN7")));
 }
 
+TEST(HandlerScriptsTest, AnEndlessHandlerIsStoppedAndTheNextMessageIsAnswered) {
+    HandlerFolder folder;
+    folder.Handler("7.lua", kShout);
+    folder.Handler("8-spin.lua", "return function() local n = 0 while true do n = n + 1 end end");
+    HandlerScripts scripts(folder.handlers(), std::chrono::milliseconds(100));
+    platform::LogCapture log;
+    FakeSession session(1);
+    scripts.OnConnect(session);
+    scripts.OnMessage(session, Message(8));
+    EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "8-spin.lua failed on a message from peer1"));
+    EXPECT_TRUE(log.Contains("stopped: the handler ran longer than 100 ms"));
+    scripts.OnMessage(session, Message(7, Text("still here")));
+    EXPECT_EQ(session.sent, (std::vector<Bytes>{Message(8, Text("STILL HERE7"))}));
+
+    HandlerFolder endlessStart;
+    endlessStart.Handler("1.lua", "while true do end");
+    try {
+        HandlerScripts stuck(endlessStart.handlers(), std::chrono::milliseconds(100));
+        ADD_FAILURE() << "a file that never finishes loaded";
+    } catch (const platform::FormatError& error) {
+        EXPECT_NE(std::string(error.what()).find("1.lua does not load: "), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("ran longer than 100 ms"), std::string::npos) << error.what();
+    }
+}
+
 TEST(HandlerScriptsTest, SessionsKeepTheirAccountAndCloseAndBroadcast) {
     HandlerFolder folder;
     folder.Handler("1.lua", R"(
