@@ -2,6 +2,7 @@
 
 #include "net/GameServer.h"
 #include "netscript/HandlerScripts.h"
+#include "netscript/PasswordHash.h"
 
 #include "platform/config/AppConfig.h"
 #include "platform/core/Log.h"
@@ -11,6 +12,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <string>
 #include <iostream>
 #include <memory>
 
@@ -49,6 +51,27 @@ void RunGameServer(const GameServerOptions& options) {
     signals.run();
     server.Stop();
 }
+
+// The password comes on standard input, never in the arguments, where any
+// user of the machine could read it.
+void PrintPasswordHash(int iterations) {
+    std::string password;
+    if (!std::getline(std::cin, password) || password.empty()) {
+        throw ToolError("password-hash: no password on standard input");
+    }
+    std::cout << netscript::PasswordHash::Make(password, iterations) << "\n";
+}
+
+ToolCommands passwordHash([](CLI::App& app) {
+    auto iterations = std::make_shared<int>(200'000);
+    CLI::App* command = app.add_subcommand(
+        "password-hash", "Print a stored password for a game server accounts file (the password is read from the "
+                         "first line of standard input)");
+    command->add_option("--iterations", *iterations, "PBKDF2 iterations")
+        ->check(CLI::Range(1, netscript::PasswordHash::kMaxIterations))
+        ->capture_default_str();
+    command->callback([iterations] { PrintPasswordHash(*iterations); });
+});
 
 ToolCommands gameserver([](CLI::App& app) {
     auto options = std::make_shared<GameServerOptions>();

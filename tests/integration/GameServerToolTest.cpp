@@ -6,6 +6,7 @@
 #include "netscript/DemoProtocol.h"
 
 #include "net/DataBuffer.h"
+#include "netscript/PasswordHash.h"
 #include "platform/core/WholeFile.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +126,23 @@ TEST_F(GameServerToolTest, AMisnamedHandlerStopsTheStartNamingTheFile) {
     EXPECT_EQ(code, 1);
     EXPECT_NE(output.find("login.lua: a handler file is named <code>.lua or <code>-<label>.lua"), std::string::npos)
         << output;
+}
+
+TEST(PasswordHashToolTest, PrintsAStoredPasswordForTheLineOnStandardInput) {
+    std::string output;
+    ASSERT_EQ(RunProgram({"/bin/sh", "-c", "printf 'open sesame\\n' | \"$0\" password-hash --iterations 1000",
+                          QUARNEL_TOOL},
+                         &output),
+              0)
+        << output;
+    ASSERT_TRUE(output.starts_with("pbkdf2-sha256$1000$")) << output;
+    ASSERT_TRUE(output.ends_with("\n")) << output;
+    const std::string stored = output.substr(0, output.size() - 1);
+    EXPECT_TRUE(netscript::PasswordHash::Matches("open sesame", stored));
+    EXPECT_FALSE(netscript::PasswordHash::Matches("open sesame\n", stored));
+
+    EXPECT_EQ(RunProgram({"/bin/sh", "-c", "exec \"$0\" password-hash </dev/null 2>&1", QUARNEL_TOOL}, &output), 1);
+    EXPECT_NE(output.find("no password on standard input"), std::string::npos) << output;
 }
 
 }  // namespace
