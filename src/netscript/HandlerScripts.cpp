@@ -15,7 +15,9 @@
 #include "platform/core/RelativePath.h"
 #include "platform/core/WholeFile.h"
 
-#include <regex>
+#include <algorithm>
+#include <cctype>
+#include <charconv>
 
 namespace quarnel::netscript {
 namespace {
@@ -110,11 +112,21 @@ HandlerScripts::~HandlerScripts() {
 }
 
 std::optional<std::uint16_t> HandlerScripts::CodeOfFileName(const std::string& fileName) {
-    static const std::regex pattern("([0-9]{1,5})(-[A-Za-z0-9_]+)?\\.lua");
-    std::smatch match;
-    if (!std::regex_match(fileName, match, pattern)) return std::nullopt;
-    const unsigned long code = std::stoul(match[1].str());
-    if (code > 0xFFFF) return std::nullopt;
+    std::string_view name = fileName;
+    if (!name.ends_with(".lua")) return std::nullopt;
+    name.remove_suffix(4);
+    const std::string_view digits = name.substr(0, name.find('-'));
+    unsigned code = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), code);
+    if (digits.empty() || digits.size() > 5 || error != std::errc() || end != digits.data() + digits.size() ||
+        code > 0xFFFF) {
+        return std::nullopt;
+    }
+    const std::string_view label = name.substr(digits.size());
+    const auto labelCharacter = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    if (!label.empty() && (label.size() == 1 || !std::all_of(label.begin() + 1, label.end(), labelCharacter))) {
+        return std::nullopt;
+    }
     return static_cast<std::uint16_t>(code);
 }
 
