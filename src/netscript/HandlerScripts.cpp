@@ -68,6 +68,8 @@ bool Inside(const fs::path& file, const fs::path& folder) {
 
 }  // namespace
 
+void HandlerScripts::StateCloser::operator()(lua_State* L) const { lua_close(L); }
+
 HandlerScripts::HandlerScripts(const fs::path& folder, std::chrono::milliseconds callLimit) : callLimit_(callLimit) {
     std::error_code error;
     folder_ = fs::canonical(folder, error);
@@ -75,40 +77,33 @@ HandlerScripts::HandlerScripts(const fs::path& folder, std::chrono::milliseconds
         throw platform::IoError("gameserver: cannot read the handler folder " + folder.string() + ": " +
                                 (error ? error.message() : "not a folder"));
     }
-    L_ = luaL_newstate();
-    if (!L_) throw platform::StateError("gameserver: no memory for a Lua state");
-    try {
-        OpenLibraries();
-        RegisterClasses();
-        std::map<std::uint16_t, fs::path> files;
-        for (const auto& entry : fs::directory_iterator(folder_)) {
-            if (entry.path().extension() != ".lua") continue;
-            const std::string name = entry.path().filename().string();
-            const auto code = CodeOfFileName(name);
-            if (!code) {
-                throw platform::FormatError("gameserver: " + name +
-                                            ": a handler file is named <code>.lua or <code>-<label>.lua");
-            }
-            if (auto [it, added] = files.emplace(*code, entry.path()); !added) {
-                throw platform::FormatError("gameserver: " + name + " and " + it->second.filename().string() +
-                                            " both handle code " + std::to_string(*code));
-            }
-        }
-        if (files.empty()) throw platform::FormatError("gameserver: no handler files in " + folder_.string());
-        for (const auto& [code, file] : files) LoadHandler(file, code);
-    } catch (...) {
-        handlers_.clear();
-        binder_.reset();
-        lua_close(L_);
-        throw;
-    }
+    const auto files = FindHandlerFiles();
+    state_.reset(luaL_newstate());
+    if (!state_) throw platform::StateError("gameserver: no memory for a Lua state");
+    OpenLibraries();
+    RegisterClasses();
+    for (const auto& [code, file] : files) LoadHandler(file, code);
 }
 
-HandlerScripts::~HandlerScripts() {
-    handlers_.clear();
-    sessions_.clear();
-    binder_.reset();
-    lua_close(L_);
+HandlerScripts::~HandlerScripts() = default;
+
+std::map<std::uint16_t, fs::path> HandlerScripts::FindHandlerFiles() const {
+    std::map<std::uint16_t, fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+        if (entry.path().extension() != ".lua") continue;
+        const std::string name = entry.path().filename().string();
+        const auto code = CodeOfFileName(name);
+        if (!code) {
+            throw platform::FormatError("gameserver: " + name +
+                                        ": a handler file is named <code>.lua or <code>-<label>.lua");
+        }
+        if (auto [it, added] = files.emplace(*code, entry.path()); !added) {
+            throw platform::FormatError("gameserver: " + name + " and " + it->second.filename().string() +
+                                        " both handle code " + std::to_string(*code));
+        }
+    }
+    if (files.empty()) throw platform::FormatError("gameserver: no handler files in " + folder_.string());
+    return files;
 }
 
 std::optional<std::uint16_t> HandlerScripts::CodeOfFileName(const std::string& fileName) {
@@ -137,22 +132,22 @@ std::map<std::uint16_t, std::string> HandlerScripts::handlerFiles() const {
 }
 
 void HandlerScripts::OpenLibraries() {
-    Open(L_, luaopen_base, "");
-    Open(L_, luaopen_table, LUA_TABLIBNAME);
-    Open(L_, luaopen_string, LUA_STRLIBNAME);
-    Open(L_, luaopen_math, LUA_MATHLIBNAME);
-    Open(L_, luaopen_bit, LUA_BITLIBNAME);
+    Open(L(), luaopen_base, "");
+    Open(L(), luaopen_table, LUA_TABLIBNAME);
+    Open(L(), luaopen_string, LUA_STRLIBNAME);
+    Open(L(), luaopen_math, LUA_MATHLIBNAME);
+    Open(L(), luaopen_bit, LUA_BITLIBNAME);
     // The binder takes debug.traceback for its calls; the handlers need no debug library.
-    Open(L_, luaopen_debug, LUA_DBLIBNAME);
-    binder_ = std::make_unique<binding::Binder>(L_);
-    for (const char* name : {"debug", "dofile", "loadfile"}) ClearGlobal(L_, name);
-    lua_register(L_, "print", PrintToLog);
+    Open(L(), luaopen_debug, LUA_DBLIBNAME);
+    binder_ = std::make_unique<binding::Binder>(L());
+    for (const char* name : {"debug", "dofile", "loadfile"}) ClearGlobal(L(), name);
+    lua_register(L(), "print", PrintToLog);
     // Compiled code skips count hooks; handlers are small enough for the interpreter.
-    luaJIT_setmode(L_, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
-    lua_pushlightuserdata(L_, const_cast<char*>(&kOwnerKey));
-    lua_pushlightuserdata(L_, this);
-    lua_rawset(L_, LUA_REGISTRYINDEX);
-    lua_sethook(L_, Watchdog, LUA_MASKCOUNT, kWatchdogInstructions);
+    luaJIT_setmode(L(), 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
+    lua_pushlightuserdata(L(), const_cast<char*>(&kOwnerKey));
+    lua_pushlightuserdata(L(), this);
+    lua_rawset(L(), LUA_REGISTRYINDEX);
+    lua_sethook(L(), Watchdog, LUA_MASKCOUNT, kWatchdogInstructions);
 }
 
 void HandlerScripts::Watchdog(lua_State* L, lua_Debug*) {
@@ -203,20 +198,21 @@ void HandlerScripts::LoadHandler(const fs::path& file, std::uint16_t code) {
     }
     const std::string text = platform::ReadFileText(file);
     const std::string chunk = "@" + name;
-    const int top = lua_gettop(L_);
-    binder_->PushTraceback(L_);
+    const int top = lua_gettop(L());
+    binder_->PushTraceback(L());
     bool ran = false;
     Limited([&] {
-        ran = luaL_loadbuffer(L_, text.data(), text.size(), chunk.c_str()) == 0 && lua_pcall(L_, 0, 1, top + 1) == 0;
+        ran = luaL_loadbuffer(L(), text.data(), text.size(), chunk.c_str()) == 0 &&
+              lua_pcall(L(), 0, 1, top + 1) == 0;
     });
-    if (!ran || !lua_isfunction(L_, -1)) {
-        const char* message = lua_tostring(L_, -1);
+    if (!ran || !lua_isfunction(L(), -1)) {
+        const char* message = lua_tostring(L(), -1);
         const std::string cause = ran ? "it returns no function" : message ? message : "an error that is not a text";
-        lua_settop(L_, top);
+        lua_settop(L(), top);
         throw platform::FormatError("gameserver: " + name + " does not load: " + cause);
     }
-    handlers_.emplace(code, Handler{name, binding::LuaFunctionRef::FromStack(L_, -1)});
-    lua_settop(L_, top);
+    handlers_.emplace(code, Handler{name, binding::LuaFunctionRef::FromStack(L(), -1)});
+    lua_settop(L(), top);
 }
 
 std::string HandlerScripts::ReadFolderText(const std::string& name) const {

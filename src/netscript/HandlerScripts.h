@@ -62,6 +62,9 @@ private:
         binding::LuaFunctionRef function;
     };
 
+    lua_State* L() const { return state_.get(); }
+    // Every handler file of the folder by its code. Throws FormatError.
+    std::map<std::uint16_t, std::filesystem::path> FindHandlerFiles() const;
     void OpenLibraries();
     // Raises a script error once a call passes its deadline.
     static void Watchdog(lua_State* L, struct lua_Debug* debug);
@@ -76,7 +79,11 @@ private:
     std::filesystem::path folder_;
     std::chrono::milliseconds callLimit_;
     std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
-    lua_State* L_ = nullptr;
+    // Declared before what lives in it, so it is closed after them.
+    struct StateCloser {
+        void operator()(lua_State* L) const;
+    };
+    std::unique_ptr<lua_State, StateCloser> state_;
     std::unique_ptr<binding::Binder> binder_;
     std::map<std::uint16_t, Handler> handlers_;
     std::map<std::uint64_t, std::shared_ptr<ScriptSession>> sessions_;
