@@ -24,6 +24,19 @@ return function(session, body, code)
     session:Send(8, reply)
 end)";
 
+// The folder's handlers with one client connected.
+struct Connected {
+    explicit Connected(const HandlerFolder& folder, std::uint64_t id = 1,
+                       std::chrono::milliseconds callLimit = HandlerScripts::kCallLimit)
+        : scripts(folder.handlers(), callLimit), session(id) {
+        scripts.OnConnect(session);
+    }
+    void Receive(const Bytes& body) { scripts.OnMessage(session, body); }
+
+    HandlerScripts scripts;
+    FakeSession session;
+};
+
 TEST(HandlerScriptsTest, TheFileNameGivesTheMessageCode) {
     const std::vector<std::pair<std::string, std::optional<std::uint16_t>>> cases = {
         {"1.lua", 1},       {"1001-login.lua", 1001}, {"65535.lua", 65535}, {"007-a_B9.lua", 7},
@@ -38,52 +51,42 @@ TEST(HandlerScriptsTest, AHandlerAnswersItsCodeWithTheBodyAfterTheCode) {
     HandlerFolder folder;
     folder.Handler("7-shout.lua", kShout);
     folder.Write(folder.handlers() / "notes.txt", "not a handler");
-    HandlerScripts scripts(folder.handlers());
-    EXPECT_EQ(scripts.handlerFiles(), (std::map<std::uint16_t, std::string>{{7, "7-shout.lua"}}));
-
-    FakeSession session(1);
-    scripts.OnConnect(session);
-    scripts.OnMessage(session, Message(7, Text("hi")));
-    ASSERT_EQ(session.sent.size(), 1u);
-    EXPECT_EQ(session.sent[0], Message(8, Text("HI7")));
+    Connected client(folder);
+    EXPECT_EQ(client.scripts.handlerFiles(), (std::map<std::uint16_t, std::string>{{7, "7-shout.lua"}}));
+    client.Receive(Message(7, Text("hi")));
+    EXPECT_EQ(client.session.sent, (std::vector<Bytes>{Message(8, Text("HI7"))}));
 }
 
 TEST(HandlerScriptsTest, ErrorsAndUnknownCodesAreLoggedAndTheNextMessageIsAnswered) {
     HandlerFolder folder;
     folder.Handler("7.lua", kShout);
     folder.Handler("9-broken.lua", "return function(session, body) error('no stock for ' .. session.peer) end");
-    HandlerScripts scripts(folder.handlers());
+    Connected client(folder, 3);
     platform::LogCapture log;
-    FakeSession session(3);
-    scripts.OnConnect(session);
-
-    scripts.OnMessage(session, Message(9));
+    client.Receive(Message(9));
     EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "9-broken.lua failed on a message from peer3"));
     EXPECT_TRUE(log.Contains("no stock for peer3"));
     EXPECT_TRUE(log.Contains("stack traceback"));
-    scripts.OnMessage(session, Message(4242));
+    client.Receive(Message(4242));
     EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, "no handler for code 4242 from peer3"));
-    scripts.OnMessage(session, Bytes{0x07});
+    client.Receive(Bytes{0x07});
     EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, "peer3 sent a message without a code (1 bytes)"));
 
-    scripts.OnMessage(session, Message(7, Text("again")));
-    ASSERT_EQ(session.sent.size(), 1u);
-    EXPECT_EQ(session.sent[0], Message(8, Text("AGAIN7")));
+    client.Receive(Message(7, Text("again")));
+    EXPECT_EQ(client.session.sent, (std::vector<Bytes>{Message(8, Text("AGAIN7"))}));
 }
 
 TEST(HandlerScriptsTest, AnEndlessHandlerIsStoppedAndTheNextMessageIsAnswered) {
     HandlerFolder folder;
     folder.Handler("7.lua", kShout);
     folder.Handler("8-spin.lua", "return function() local n = 0 while true do n = n + 1 end end");
-    HandlerScripts scripts(folder.handlers(), std::chrono::milliseconds(100));
+    Connected client(folder, 1, std::chrono::milliseconds(100));
     platform::LogCapture log;
-    FakeSession session(1);
-    scripts.OnConnect(session);
-    scripts.OnMessage(session, Message(8));
+    client.Receive(Message(8));
     EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "8-spin.lua failed on a message from peer1"));
     EXPECT_TRUE(log.Contains("stopped: the handler ran longer than 100 ms"));
-    scripts.OnMessage(session, Message(7, Text("still here")));
-    EXPECT_EQ(session.sent, (std::vector<Bytes>{Message(8, Text("STILL HERE7"))}));
+    client.Receive(Message(7, Text("still here")));
+    EXPECT_EQ(client.session.sent, (std::vector<Bytes>{Message(8, Text("STILL HERE7"))}));
 
     HandlerFolder endlessStart;
     endlessStart.Handler("1.lua", "while true do end");
@@ -110,13 +113,11 @@ return function(session, body)
     if action == 2 then session:Close("done with " .. session.account) end
     if action == 3 then session:Send(5) end
 end)");
-    HandlerScripts scripts(folder.handlers());
-    FakeSession session(1);
-    scripts.OnConnect(session);
-    for (std::uint8_t action : {0, 1, 3, 2}) scripts.OnMessage(session, Message(1, {action}));
-    EXPECT_EQ(session.broadcast, (std::vector<Bytes>{Message(2, Text("AB"))}));
-    EXPECT_EQ(session.sent, (std::vector<Bytes>{Message(5)}));
-    EXPECT_EQ(session.closedFor, "done with alice");
+    Connected client(folder);
+    for (std::uint8_t action : {0, 1, 3, 2}) client.Receive(Message(1, {action}));
+    EXPECT_EQ(client.session.broadcast, (std::vector<Bytes>{Message(2, Text("AB"))}));
+    EXPECT_EQ(client.session.sent, (std::vector<Bytes>{Message(5)}));
+    EXPECT_EQ(client.session.closedFor, "done with alice");
 }
 
 TEST(HandlerScriptsTest, ASessionKeptPastItsDisconnectRefusesToSend) {
@@ -149,13 +150,11 @@ return function(session)
     end
     session:Send(1, reply)
 end)");
-    HandlerScripts scripts(folder.handlers());
-    FakeSession session(1);
-    scripts.OnConnect(session);
-    scripts.OnMessage(session, Message(1));
-    ASSERT_EQ(session.sent.size(), 1u);
-    EXPECT_EQ(session.sent[0], Message(1, Text("io=nil;os=nil;require=nil;package=nil;dofile=nil;loadfile=nil;"
-                                               "debug=nil;")));
+    Connected client(folder);
+    client.Receive(Message(1));
+    EXPECT_EQ(client.session.sent, (std::vector<Bytes>{Message(
+                                       1, Text("io=nil;os=nil;require=nil;package=nil;dofile=nil;loadfile=nil;"
+                                               "debug=nil;"))}));
 }
 
 TEST(HandlerScriptsTest, ReadTextReadsOnlyFilesInsideTheFolder) {
@@ -169,17 +168,12 @@ return function(session, body)
     reply:WriteString(Quarnel.Server.ReadText(body:ReadString(body.length)))
     session:Send(1, reply)
 end)");
-    HandlerScripts scripts(folder.handlers());
+    Connected client(folder);
     platform::LogCapture log;
-    FakeSession session(1);
-    scripts.OnConnect(session);
-    scripts.OnMessage(session, Message(1, Text("accounts.txt")));
-    ASSERT_EQ(session.sent.size(), 1u);
-    EXPECT_EQ(session.sent[0], Message(1, Text("alice x\n")));
-    for (const char* name : {"../secret.txt", "/etc/passwd", "link.txt", "missing.txt"}) {
-        scripts.OnMessage(session, Message(1, Text(name)));
+    for (const char* name : {"accounts.txt", "../secret.txt", "/etc/passwd", "link.txt", "missing.txt"}) {
+        client.Receive(Message(1, Text(name)));
     }
-    EXPECT_EQ(session.sent.size(), 1u);
+    EXPECT_EQ(client.session.sent, (std::vector<Bytes>{Message(1, Text("alice x\n"))}));
     EXPECT_TRUE(log.Contains("\"../secret.txt\" is not a path inside the handler folder"));
     EXPECT_TRUE(log.Contains("\"/etc/passwd\" is not a path inside the handler folder"));
     EXPECT_TRUE(log.Contains("link.txt leads outside the folder"));
