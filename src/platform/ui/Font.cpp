@@ -2,14 +2,18 @@
 
 #include "platform/config/AppConfig.h"
 #include "platform/core/Error.h"
+#include "platform/core/Log.h"
 #include "platform/engine/Application.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include FT_SYNTHESIS_H
 
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace quarnel::platform {
@@ -29,7 +33,27 @@ FT_Library Library() {
     return library;
 }
 
+// Slant of a made-up italic: x moves right by a fifth of the height above the baseline (16.16 fixed point).
+constexpr FT_Fixed kItalicSlant = 0x3333;
+
 float FromFixed(FT_Pos v) { return static_cast<float>(v) / 64.0f; }
+
+bool Has(FontStyle style, FontStyle part) { return (static_cast<int>(style) & static_cast<int>(part)) != 0; }
+
+// One cache entry per character and style.
+std::uint32_t GlyphKey(char32_t codepoint, FontStyle style) {
+    return static_cast<std::uint32_t>(codepoint) | (static_cast<std::uint32_t>(style) << 21);
+}
+
+void Synthesize(FT_Face face, FontStyle style) {
+    FT_GlyphSlot slot = face->glyph;
+    if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return;
+    if (Has(style, FontStyle::Italic) && !(face->style_flags & FT_STYLE_FLAG_ITALIC)) {
+        FT_Matrix slant{0x10000, kItalicSlant, 0, 0x10000};
+        FT_Outline_Transform(&slot->outline, &slant);
+    }
+    if (Has(style, FontStyle::Bold) && !(face->style_flags & FT_STYLE_FLAG_BOLD)) FT_GlyphSlot_Embolden(slot);
+}
 
 }  // namespace
 
@@ -53,7 +77,7 @@ struct Font::SizeAtlas {
     int version = 0;
     bool dirty = false;
     int penX = kPadding, penY = kPadding, rowHeight = 0;
-    std::unordered_map<char32_t, Glyph> glyphs;
+    std::unordered_map<std::uint32_t, Glyph> glyphs;
 };
 
 Font::Font(const std::filesystem::path& file) : face_(std::make_unique<Face>()), name_(file.stem().string()) {
@@ -79,8 +103,35 @@ std::filesystem::path Font::ConfiguredFile(const AppConfig& config, const std::f
     return config.Path("font", readonlyDir).value_or(kDefaultFontFile);
 }
 
+std::vector<std::filesystem::path> Font::ConfiguredFallbackFiles(const AppConfig& config,
+                                                                 const std::filesystem::path& readonlyDir) {
+    auto listed = config.StringList("fallbackFonts");
+    if (!listed) return {kDefaultFontFile, kSymbolFontFile};
+    std::vector<std::filesystem::path> files;
+    for (const std::string& entry : *listed) {
+        std::filesystem::path file(entry);
+        files.push_back(file.is_absolute() ? file : readonlyDir / file);
+    }
+    return files;
+}
+
+// A fallback that cannot be read is reported once and left out.
 std::shared_ptr<Font> Font::Default() {
-    return Load(ConfiguredFile(AppConfig::Current(), Application::readonlyPath()));
+    const AppConfig& config = AppConfig::Current();
+    const std::filesystem::path readonlyDir = Application::readonlyPath();
+    auto font = Load(ConfiguredFile(config, readonlyDir));
+    std::vector<std::shared_ptr<Font>> fallbacks;
+    for (const auto& file : ConfiguredFallbackFiles(config, readonlyDir)) {
+        try {
+            auto fallback = Load(file);
+            if (fallback != font) fallbacks.push_back(std::move(fallback));
+        } catch (const IoError& e) {
+            static std::set<std::filesystem::path> reported;
+            if (reported.insert(file).second) Log::Warning(std::string("UI fallback font left out: ") + e.what());
+        }
+    }
+    font->setFallbacks(std::move(fallbacks));
+    return font;
 }
 
 bool Font::HasCharacter(char32_t codepoint) const { return FT_Get_Char_Index(face_->face, codepoint) != 0; }
@@ -131,26 +182,44 @@ void Font::Place(SizeAtlas& atlas, Glyph& glyph, const unsigned char* pixels, in
     atlas.dirty = true;
 }
 
-const Font::Glyph& Font::GetGlyph(char32_t codepoint, int size) {
-    SizeAtlas& atlas = Atlas(size);
-    if (auto it = atlas.glyphs.find(codepoint); it != atlas.glyphs.end()) return it->second;
-    face_->SetSize(atlas.size);
-    Glyph glyph;
-    FT_Face face = face_->face;
-    if (FT_Load_Char(face, codepoint, FT_LOAD_RENDER) == 0) {
-        const FT_Bitmap& bitmap = face->glyph->bitmap;
-        glyph.width = static_cast<int>(bitmap.width);
-        glyph.height = static_cast<int>(bitmap.rows);
-        glyph.bearingX = face->glyph->bitmap_left;
-        glyph.bearingY = face->glyph->bitmap_top;
-        glyph.advance = FromFixed(face->glyph->advance.x);
-        if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
-            Place(atlas, glyph, bitmap.buffer, bitmap.pitch);
-        } else {
-            glyph.width = glyph.height = 0;
-        }
+Font* Font::FaceFor(char32_t codepoint) {
+    if (HasCharacter(codepoint)) return this;
+    for (const auto& fallback : fallbacks_) {
+        if (fallback->HasCharacter(codepoint)) return fallback.get();
     }
-    return atlas.glyphs.emplace(codepoint, glyph).first->second;
+    return nullptr;
+}
+
+// Rendered from the face that has the character (this face's missing-glyph
+// box when none has it) into this font's texture.
+Font::Glyph Font::Render(char32_t codepoint, int size, FontStyle style, SizeAtlas& atlas) {
+    Glyph glyph;
+    Font* source = FaceFor(codepoint);
+    if (!source) source = this;
+    source->face_->SetSize(size);
+    FT_Face face = source->face_->face;
+    if (FT_Load_Char(face, codepoint, FT_LOAD_DEFAULT) != 0) return glyph;
+    Synthesize(face, style);
+    if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) return glyph;
+    const FT_Bitmap& bitmap = face->glyph->bitmap;
+    glyph.width = static_cast<int>(bitmap.width);
+    glyph.height = static_cast<int>(bitmap.rows);
+    glyph.bearingX = face->glyph->bitmap_left;
+    glyph.bearingY = face->glyph->bitmap_top;
+    glyph.advance = FromFixed(face->glyph->advance.x);
+    if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+        Place(atlas, glyph, bitmap.buffer, bitmap.pitch);
+    } else {
+        glyph.width = glyph.height = 0;
+    }
+    return glyph;
+}
+
+const Font::Glyph& Font::GetGlyph(char32_t codepoint, int size, FontStyle style) {
+    SizeAtlas& atlas = Atlas(size);
+    const std::uint32_t key = GlyphKey(codepoint, style);
+    if (auto it = atlas.glyphs.find(key); it != atlas.glyphs.end()) return it->second;
+    return atlas.glyphs.emplace(key, Render(codepoint, atlas.size, style, atlas)).first->second;
 }
 
 const Texture2DPtr& Font::texture(int size) {

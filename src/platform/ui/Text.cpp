@@ -29,6 +29,11 @@ void Text::setFontSize(int size) {
     Changed();
 }
 
+void Text::setFontStyle(FontStyle style) {
+    settings_.fontStyle = style;
+    Changed();
+}
+
 void Text::setLineSpacing(float spacing) {
     settings_.lineSpacing = spacing;
     Changed();
@@ -119,6 +124,9 @@ void Text::ReadFields(const nlohmann::json& fields) {
     ReadField(fields, "fontSize", settings_.fontSize);
     ReadField(fields, "lineSpacing", settings_.lineSpacing);
     ReadField(fields, "supportRichText", settings_.richText);
+    int style = static_cast<int>(settings_.fontStyle);
+    ReadField(fields, "fontStyle", style);
+    settings_.fontStyle = static_cast<FontStyle>(std::clamp(style, 0, 3));
     int alignment = static_cast<int>(settings_.alignment);
     ReadField(fields, "alignment", alignment);
     settings_.alignment = static_cast<TextAnchor>(std::clamp(alignment, 0, 8));
@@ -138,6 +146,7 @@ void Text::WriteFields(nlohmann::json& fields) const {
     fields["fontSize"] = settings_.fontSize;
     fields["lineSpacing"] = settings_.lineSpacing;
     fields["supportRichText"] = settings_.richText;
+    fields["fontStyle"] = static_cast<int>(settings_.fontStyle);
     fields["alignment"] = static_cast<int>(settings_.alignment);
     fields["horizontalOverflow"] = static_cast<int>(settings_.horizontalOverflow);
     fields["verticalOverflow"] = static_cast<int>(settings_.verticalOverflow);

@@ -21,6 +21,8 @@ public:
     void setFont(FontPtr font);
     int fontSize() const { return settings_.fontSize; }
     void setFontSize(int size);
+    FontStyle fontStyle() const { return settings_.fontStyle; }
+    void setFontStyle(FontStyle style);
     float lineSpacing() const { return settings_.lineSpacing; }
     void setLineSpacing(float spacing);
     TextAnchor alignment() const { return settings_.alignment; }

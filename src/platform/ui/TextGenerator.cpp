@@ -15,6 +15,7 @@ namespace {
 
 struct Character {
     char32_t code = 0;
+    FontStyle style = FontStyle::Normal;
     Color color;
     float size = 0;
     float quadSize = -1;  // >= 0 for a <quad> placeholder
@@ -82,6 +83,7 @@ public:
         std::vector<Character> out;
         colors_ = {settings_.color};
         sizes_ = {static_cast<float>(settings_.fontSize)};
+        bold_ = italic_ = 0;
         std::size_t i = 0;
         while (i < text.size()) {
             if (settings_.richText && text[i] == '<') {
@@ -95,6 +97,7 @@ public:
             const Utf8Character decoded = DecodeUtf8(text, i);
             c.code = decoded.code;
             i += decoded.length;
+            c.style = Style();
             c.color = colors_.back();
             c.size = sizes_.back();
             out.push_back(c);
@@ -103,11 +106,25 @@ public:
     }
 
 private:
+    // Nested <b> and <i> count: the style ends with the last closing tag.
+    FontStyle Style() const {
+        int style = static_cast<int>(settings_.fontStyle);
+        if (bold_ > 0) style |= static_cast<int>(FontStyle::Bold);
+        if (italic_ > 0) style |= static_cast<int>(FontStyle::Italic);
+        return static_cast<FontStyle>(style);
+    }
+
     bool ApplyTag(std::string_view body, std::vector<Character>& out) {
-        if (body == "b" || body == "/b" || body == "i" || body == "/i" || body == "/material" ||
-            body.starts_with("material=")) {
+        if (body == "b" || body == "i") {
+            ++(body == "b" ? bold_ : italic_);
             return true;
         }
+        if (body == "/b" || body == "/i") {
+            int& depth = body == "/b" ? bold_ : italic_;
+            depth = std::max(depth - 1, 0);
+            return true;
+        }
+        if (body == "/material" || body.starts_with("material=")) return true;
         if (body == "/color") {
             if (colors_.size() > 1) colors_.pop_back();
             return true;
@@ -147,6 +164,8 @@ private:
     const TextGenerationSettings& settings_;
     std::vector<Color> colors_;
     std::vector<float> sizes_;
+    int bold_ = 0;
+    int italic_ = 0;
 };
 
 bool IsCjk(char32_t c) {
@@ -247,7 +266,7 @@ Prepared Prepare(const std::string& text, const TextGenerationSettings& settings
         if (c.quadSize >= 0) {
             c.advance = c.quadSize;
         } else if (c.code != '\n') {
-            c.advance = font.GetGlyph(c.code, base).advance * scale;
+            c.advance = font.GetGlyph(c.code, base, c.style).advance * scale;
         }
     }
     return p;
@@ -285,7 +304,7 @@ void EmitCharacter(std::vector<UIVertex>& out, const Character& c, Font& font, i
         PushQuad(out, x, baseline + c.quadSize, x + c.quadSize, baseline, color, {0, 0, 0, 0});
         return;
     }
-    const Font::Glyph& g = font.GetGlyph(c.code, baseSize);
+    const Font::Glyph& g = font.GetGlyph(c.code, baseSize, c.style);
     float scale = c.size / static_cast<float>(baseSize);
     float left = x + static_cast<float>(g.bearingX) * scale;
     float glyphTop = baseline + static_cast<float>(g.bearingY) * scale;

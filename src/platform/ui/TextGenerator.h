@@ -10,6 +10,7 @@
 namespace quarnel::platform {
 
 class Font;
+enum class FontStyle;
 
 enum class HorizontalWrapMode { Wrap = 0, Overflow = 1 };
 enum class VerticalWrapMode { Truncate = 0, Overflow = 1 };
@@ -17,6 +18,8 @@ enum class VerticalWrapMode { Truncate = 0, Overflow = 1 };
 struct TextGenerationSettings {
     Font* font = nullptr;
     int fontSize = 14;
+    // The style of text outside <b> and <i>.
+    FontStyle fontStyle{};
     float lineSpacing = 1;
     TextAnchor alignment = TextAnchor::UpperLeft;
     HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
@@ -28,7 +31,7 @@ struct TextGenerationSettings {
 };
 
 // Lays out UTF-8 text with a font: rich-text tags (<color=#RRGGBB[AA]> or a
-// colour name, <size=N>, <b>, <i>, <material=...>, each with its closing tag,
+// colour name, <size=N>, <b> (bold), <i> (italic), <material=...>, each with its closing tag,
 // and <quad .../> as one placeholder glyph), word wrapping (CJK characters
 // break anywhere), line spacing, alignment and vertical truncation. Emits
 // four vertices per drawn glyph (top-left, top-right, bottom-right,
