@@ -127,6 +127,15 @@ TEST(Utf8Test, Utf16CountsPlanesAboveTheFirstAsTwoUnits) {
     EXPECT_EQ(Utf8ToUtf16("\xE4\xB8" "a\xFF"), u"\uFFFDa\uFFFD");
 }
 
+TEST(Utf8Test, Utf16BackToUtf8KeepsPairsAndReplacesLoneSurrogates) {
+    // The bytes written out by hand: a, e-acute, the CJK "middle", a face above the first plane.
+    EXPECT_EQ(Utf16ToUtf8(u"a\u00E9\u4E2D\U0001F600"), "a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80");
+    const char16_t lone[] = {u'x', 0xD800, u'y', 0xDC00, 0};
+    EXPECT_EQ(Utf16ToUtf8(lone), "x\xEF\xBF\xBDy\xEF\xBF\xBD");
+    const char16_t highAtEnd[] = {u'z', 0xDBFF, 0};
+    EXPECT_EQ(Utf16ToUtf8(highAtEnd), "z\xEF\xBF\xBD");
+}
+
 TEST(Utf8Test, OnlyALeadingByteOrderMarkIsDropped) {
     EXPECT_EQ(WithoutByteOrderMark("\xEF\xBB\xBFx=1"), "x=1");
     EXPECT_EQ(WithoutByteOrderMark("x=\xEF\xBB\xBF"), "x=\xEF\xBB\xBF");

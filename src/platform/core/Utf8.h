@@ -31,6 +31,8 @@ bool IsValidUtf8(std::string_view text);
 std::string ValidUtf8(std::string_view text);
 // `text` as UTF-16 code units, the unit every text length counts in.
 std::u16string Utf8ToUtf16(std::string_view text);
+// UTF-16 code units as UTF-8; a lone surrogate reads as U+FFFD.
+std::string Utf16ToUtf8(std::u16string_view units);
 // `text` without a leading byte-order mark.
 std::string_view WithoutByteOrderMark(std::string_view text);
 
