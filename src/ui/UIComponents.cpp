@@ -1,8 +1,10 @@
 #include "ui/UIComponents.h"
 
 #include "platform/scene/ComponentRegistry.h"
+#include "ui/NonBreakingSpace.h"
 #include "ui/UIAnimationEvent.h"
 #include "ui/UIEvent.h"
+#include "ui/UIGifImage.h"
 #include "ui/UIPolygon.h"
 #include "ui/UIScaleTabGroup.h"
 #include "ui/UIScrollContent.h"
@@ -10,6 +12,9 @@
 #include "ui/UIScrollOnCenter.h"
 #include "ui/UIScrollSnap.h"
 #include "ui/UISlider.h"
+#include "ui/UIText.h"
+#include "ui/UITextBestFit.h"
+#include "ui/UITextGif.h"
 
 namespace quarnel {
 
@@ -24,6 +29,11 @@ void RegisterHostUIComponents() {
     platform::ComponentRegistry::Register<UIScrollSnap>();
     platform::ComponentRegistry::Register<UIPolygon>();
     platform::ComponentRegistry::Register<UIScaleTabGroup>();
+    platform::ComponentRegistry::Register<UIText>();
+    platform::ComponentRegistry::Register<UIGifImage>();
+    platform::ComponentRegistry::Register<UITextGif>();
+    platform::ComponentRegistry::Register<UITextBestFit>();
+    platform::ComponentRegistry::Register<NonBreakingSpace>();
 }
 
 }  // namespace quarnel

@@ -16,7 +16,8 @@ public:
     static constexpr std::string_view kTypeName = "Text";
 
     const std::string& text() const { return text_; }
-    void setText(std::string text);
+    // Virtual: rich-text widgets process what they are given first.
+    virtual void setText(std::string text);
     const FontPtr& font() const { return font_; }
     void setFont(FontPtr font);
     int fontSize() const { return settings_.fontSize; }
