@@ -3,6 +3,7 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "ui/NonBreakingSpace.h"
 #include "ui/UIAnimationEvent.h"
+#include "ui/UIController.h"
 #include "ui/UIEvent.h"
 #include "ui/UIGifImage.h"
 #include "ui/UIPolygon.h"
@@ -34,6 +35,7 @@ void RegisterHostUIComponents() {
     platform::ComponentRegistry::Register<UITextGif>();
     platform::ComponentRegistry::Register<UITextBestFit>();
     platform::ComponentRegistry::Register<NonBreakingSpace>();
+    platform::ComponentRegistry::Register<UIController>();
 }
 
 }  // namespace quarnel
