@@ -3,7 +3,9 @@
 #include "resource/MemoryRelease.h"
 #include "script/LuaManager.h"
 #include "script/Util.h"
+#include "ui/UIController.h"
 #include "ui/UILuaEvent.h"
+#include "ui/UIText.h"
 
 namespace quarnel::binding {
 
@@ -20,6 +22,8 @@ void RegisterSurface(Binder& binder) {
     RegisterServicesSurface(binder);
     RegisterTweenSurface(binder);
     RegisterTextureSurface(binder);
+    RegisterTextSurface(binder);
+    RegisterPanelSurface(binder);
 }
 
 void InstallSurface() {
@@ -28,6 +32,19 @@ void InstallSurface() {
     MemoryRelease::Set(&Util::ClearMemory);
     UILuaEvent::SetClickSoundPlayer(
         [](const std::string& path) { Util::CallMethod("AudioManager", "PlayOnce", path, 0); });
+    UIText::SetLinkClickHandler([](const std::string& urlText, platform::Vector2 screenPosition) {
+        Util::CallMethod("TextParse", "OnClickUrl", urlText, screenPosition);
+    });
+    UIController::SetScriptHooks(
+        [](const std::string& functionName, platform::GameObject& root) {
+            const std::size_t dot = functionName.rfind('.');
+            Util::CallMethod(functionName.substr(0, dot), functionName.substr(dot + 1), &root);
+        },
+        [](std::uint32_t number) -> std::optional<std::string> {
+            const auto results = Util::CallMethod("string", "Get", static_cast<double>(number));
+            if (results.empty() || !results.front().isString()) return std::nullopt;
+            return results.front().string();
+        });
 }
 
 }  // namespace quarnel::binding

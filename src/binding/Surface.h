@@ -7,7 +7,8 @@ namespace quarnel::binding {
 // Registers every host class the scripts see. Install it on the script host
 // with LuaManager::SetSurfaceRegistrar(&RegisterSurface) (or call
 // InstallSurface(), which also connects the subsystems' script hooks: the
-// store's memory release and the click sound) before the host is initialised.
+// store's memory release, the click sound, link clicks and the panels'
+// initialiser and text lookup) before the host is initialised.
 void RegisterSurface(Binder& binder);
 void InstallSurface();
 
@@ -24,5 +25,7 @@ void RegisterResourceSurface(Binder& binder);
 void RegisterServicesSurface(Binder& binder);
 void RegisterTweenSurface(Binder& binder);
 void RegisterTextureSurface(Binder& binder);
+void RegisterTextSurface(Binder& binder);
+void RegisterPanelSurface(Binder& binder);
 
 }  // namespace quarnel::binding

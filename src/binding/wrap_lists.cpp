@@ -1,4 +1,5 @@
 #include "binder/ClassBuilder.h"
+#include "binding/ScriptCallback.h"
 #include "binding/Surface.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/EventData.h"
@@ -16,14 +17,6 @@ using platform::PointerEventData;
 using platform::RectTransform;
 using platform::Vector2;
 
-// A script function held as a host callback; the member reads back as the
-// function it was given.
-template <class... A>
-struct ScriptAction {
-    LuaFunctionRef function;
-    void operator()(A... args) const { function.Call(args...); }
-};
-
 struct ScriptItemChange {
     LuaFunctionRef function;
     // A closed script state shows nothing.
@@ -36,17 +29,6 @@ struct ScriptItemChange {
         return results.front().boolean();
     }
 };
-
-template <class Callable, class Callback>
-LuaFunctionRef ScriptFunctionOf(const Callback& callback) {
-    const Callable* held = callback.template target<Callable>();
-    return held ? held->function : LuaFunctionRef{};
-}
-
-template <class Callable, class Callback>
-void SetScriptFunction(Callback& callback, LuaFunctionRef function) {
-    callback = function ? Callback(Callable{std::move(function)}) : Callback{};
-}
 
 void RegisterScrollContent(Binder& binder) {
     using L = UIScrollContent;
