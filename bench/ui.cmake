@@ -8,3 +8,8 @@ target_link_libraries(bench_ui PRIVATE quarnel_platform benchmark::benchmark ben
 # the same list with 10,000 entries (the frame costs' ratio is printed).
 add_executable(bench_list_scroll ${CMAKE_CURRENT_LIST_DIR}/ui_list_scroll.cpp)
 target_link_libraries(bench_list_scroll PRIVATE quarnel_ui benchmark::benchmark)
+
+# UI: a 2,000-character rich text with 50 links and 20 pictures laid out and
+# drawn per frame, against a plain text of the same characters (ratio printed).
+add_executable(bench_rich_text ${CMAKE_CURRENT_LIST_DIR}/ui_rich_text.cpp)
+target_link_libraries(bench_rich_text PRIVATE quarnel_ui benchmark::benchmark)
