@@ -232,36 +232,29 @@ void UIController::ApplyActiveState() {
     if (onVisible) onVisible(visible_);
 }
 
-// Each fade in its own guard: one step function failing leaves the other running.
+// Rising progress while under the duration, then the final call with 1;
+// `finish` runs just before that call. In its own guard: one step function
+// failing leaves the other fade running.
+void UIController::StepFade(float& time, float duration, const FadeStep& step, const char* what,
+                            const std::function<void()>& finish) {
+    try {
+        if (time < 0 || duration <= 0 || !step) return;
+        if (time < duration) {
+            time += Time::deltaTime();
+            step(std::min(time / duration, 1.0f));
+        } else {
+            if (finish) finish();
+            time = -1;
+            step(1);
+        }
+    } catch (const std::exception& e) {
+        Log::Error("UIController " + gameObject()->name() + " " + what + " failed: " + e.what());
+    }
+}
+
 void UIController::StepFades() {
-    const float frame = Time::deltaTime();
-    try {
-        if (fadeInTime >= 0 && fadeInDuration > 0 && fadeInFunction) {
-            if (fadeInTime < fadeInDuration) {
-                fadeInTime += frame;
-                fadeInFunction(std::min(fadeInTime / fadeInDuration, 1.0f));
-            } else {
-                fadeInTime = -1;
-                fadeInFunction(1);
-            }
-        }
-    } catch (const std::exception& e) {
-        Log::Error("UIController " + gameObject()->name() + " fade-in failed: " + e.what());
-    }
-    try {
-        if (fadeOutTime >= 0 && fadeOutDuration > 0 && fadeOutFunction) {
-            if (fadeOutTime < fadeOutDuration) {
-                fadeOutTime += frame;
-                fadeOutFunction(std::min(fadeOutTime / fadeOutDuration, 1.0f));
-            } else {
-                ApplyActiveState();
-                fadeOutTime = -1;
-                fadeOutFunction(1);
-            }
-        }
-    } catch (const std::exception& e) {
-        Log::Error("UIController " + gameObject()->name() + " fade-out failed: " + e.what());
-    }
+    StepFade(fadeInTime, fadeInDuration, fadeInFunction, "fade-in", {});
+    StepFade(fadeOutTime, fadeOutDuration, fadeOutFunction, "fade-out", [this] { ApplyActiveState(); });
 }
 
 void UIController::Update() { StepFades(); }

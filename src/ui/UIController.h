@@ -127,6 +127,7 @@ private:
     void ReplacePlaceholders();
     void ApplyActiveState();
     void StepFades();
+    void StepFade(float& time, float duration, const FadeStep& step, const char* what, const std::function<void()>& finish);
     bool Ask(const Question& question, const Arguments& args, const char* what) const;
 
     bool visible_ = false;
