@@ -162,6 +162,37 @@ TEST_F(PanelSurfaceTest, AScriptOpenedPanelShowsAWrappedLinkAndAnAnimatedPicture
     events->PointerDown(0, away);
     events->PointerUp(0, away);
     EXPECT_EQ(Eval("clicked"), "nil");
+
+    // The widget's own members, as scripts call them (the camera argument is accepted).
+    lua_State* L = host->state()->L();
+    binding::Push(L, tap);
+    lua_setglobal(L, "tap");
+    binding::Push(L, away);
+    lua_setglobal(L, "away");
+    Run(R"(
+        local notice = panel:FindText('Notice')
+        onLink = notice:IsRaycastLocationValid(tap, nil)
+        offLink = notice:IsRaycastLocationValid(away)
+        filtered = notice.raycastFilter
+        local data = PointerEventData.New()
+        data.position = tap
+        notice:OnPointerClick(data)
+    )");
+    EXPECT_EQ(Eval("onLink"), "true");
+    EXPECT_EQ(Eval("offLink"), "false");
+    EXPECT_EQ(Eval("filtered"), "true");
+    EXPECT_EQ(Eval("clicked"), "item:1001");
+}
+
+TEST_F(PanelSurfaceTest, APlaceholderTakesOnlyAStringFromTheScriptAndAScriptErrorReachesTheCaller) {
+    Run("string.Get = function(n) return 42 end panel:Initialize()");
+    EXPECT_EQ(notice->text(), "");
+    notice->setText("@8@");
+    Run("string.Get = function(n) error('no text ' .. n) end ShopPanel = { Initialize = function() called = true end }");
+    Run("ok, message = pcall(panel.Initialize, panel)");
+    EXPECT_EQ(Eval("ok"), "false");
+    EXPECT_NE(Eval("message").find("no text 8"), std::string::npos) << Eval("message");
+    EXPECT_EQ(Eval("called"), "nil");
 }
 
 TEST_F(PanelSurfaceTest, OnlyAFalseFirstResultOfOnOpenOrOnCloseVetoes) {
