@@ -144,8 +144,10 @@ TEST_F(UITextTest, ALinkPastTheLaidOutGlyphsHasNoRectangle) {
 
 TEST_F(UITextTest, OnlyAChangedTextIsProcessedAgain) {
     UIText& t = MakeText({10, 10, 400, 100});
-    int notices = 0;
-    t.RegisterDirtyVerticesCallback([&] { ++notices; });
+    // The widget outlives this body (the scene goes at tear-down): the count is shared.
+    auto counted = std::make_shared<int>(0);
+    t.RegisterDirtyVerticesCallback([counted] { ++*counted; });
+    const int& notices = *counted;
     t.setText("plain");
     const int afterFirst = notices;
     EXPECT_GT(afterFirst, 0);
