@@ -1,5 +1,6 @@
 #include "RichTextFixture.h"
 
+#include "platform/assets/ObjectTemplate.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/Image.h"
@@ -42,9 +43,10 @@ protected:
     }
     ~UIControllerTest() override { UIController::SetScriptHooks(nullptr, nullptr); }
 
-    UIController& BuildPanel(const char* file = kPanel) {
-        GameObject& root = SceneFile::BuildObject(scene(), nlohmann::json::parse(file), canvasObject);
-        return *root.GetComponent<UIController>();
+    // As panels are made: from a prefab.
+    UIController& BuildPanel() {
+        const ObjectTemplate prefab("BagPanel", nlohmann::json::parse(kPanel));
+        return *prefab.Instantiate(scene(), canvasObject).GetComponent<UIController>();
     }
     // Records the panel's notices in a fresh journal.
     void Watch(UIController& panel) {
@@ -112,6 +114,15 @@ TEST_F(UIControllerTest, PanelFileListsResolveToTheirWidgetsAndLookupsTakeTheFir
     EXPECT_EQ(fields["images"], nlohmann::json::parse(R"(["Body/Icon", "Body/Plain"])"));
     EXPECT_EQ(fields["objects"], nlohmann::json::parse(R"(["Body", "Body/Title"])"));
     EXPECT_EQ(fields["sliders"], nlohmann::json::array());
+}
+
+TEST_F(UIControllerTest, AClonedPanelFindsItsOwnWidgets) {
+    UIController& panel = BuildPanel();
+    GameObject& copy = scene().Instantiate(*panel.rootObject(), canvasObject);
+    UIController& copied = *copy.GetComponent<UIController>();
+    EXPECT_EQ(copied.FindText("Title"), copy.FindChild("Body/Title")->GetComponent<Text>());
+    EXPECT_EQ(copied.FindEvent("Icon"), copy.FindChild("Body/Icon")->GetComponent<UIEvent>());
+    EXPECT_EQ(panel.FindText("Title"), panel.rootObject()->FindChild("Body/Title")->GetComponent<Text>());
 }
 
 TEST_F(UIControllerTest, InitializeFillsPlaceholdersRunsTheInitialiserAndHides) {
