@@ -10,6 +10,7 @@ add_executable(bench_list_scroll ${CMAKE_CURRENT_LIST_DIR}/ui_list_scroll.cpp)
 target_link_libraries(bench_list_scroll PRIVATE quarnel_ui benchmark::benchmark)
 
 # UI: a 2,000-character rich text with 50 links and 20 pictures laid out and
-# drawn per frame, against a plain text of the same characters (ratio printed).
+# drawn per frame, and laid out alone, against a plain text of the same
+# characters (ratios printed).
 add_executable(bench_rich_text ${CMAKE_CURRENT_LIST_DIR}/ui_rich_text.cpp)
 target_link_libraries(bench_rich_text PRIVATE quarnel_ui benchmark::benchmark)

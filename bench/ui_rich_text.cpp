@@ -2,8 +2,9 @@
 // and drawn every frame, against a plain Text holding the same characters
 // (the links' shown text in their place, the picture tags as placeholder
 // boxes). Each frame marks the text stale, steps the engine (the rich text
-// moves its pictures) and draws offscreen. The ratio of the frame costs,
-// rich over plain, is printed last.
+// moves its pictures) and draws offscreen; the layout alone (glyph quads,
+// link boxes and underlines, collapsed placeholders) is timed apart. The
+// ratios, rich over plain, are printed last.
 #include "platform/engine/Engine.h"
 #include "platform/present/Presenter.h"
 #include "platform/ui/Canvas.h"
@@ -55,6 +56,10 @@ struct Stage {
         text.setVerticalOverflow(VerticalWrapMode::Overflow);
         return text;
     }
+    void Layout(Text& text) {
+        text.SetVerticesDirty();
+        benchmark::DoNotOptimize(text.vertices().data());
+    }
     void Frame(Text& text) {
         text.SetVerticesDirty();
         engine.Step(1.0f / 60);
@@ -66,24 +71,23 @@ struct Stage {
     GameObject* holder = nullptr;
 };
 
-void BM_RichTextLayoutAndDraw(benchmark::State& state) {
-    auto texture = std::make_shared<Texture2D>(8, 8);
-    auto sprite = Sprite::Create("smile", texture);
+// `drawn`: a whole frame per iteration, else the layout alone.
+void RichText(benchmark::State& state, bool drawn) {
+    auto sprite = Sprite::Create("smile", std::make_shared<Texture2D>(8, 8));
     AtlasSprites::Set([sprite](const std::string&, const std::string& name) { return name == "smile" ? sprite : nullptr; });
     Stage stage;
     UIText& text = stage.Add<UIText>();
     text.setText(RichSample());
     stage.Frame(text);
     stage.Frame(text);
-    for (auto _ : state) stage.Frame(text);
+    for (auto _ : state) drawn ? stage.Frame(text) : stage.Layout(text);
     state.counters["links"] = static_cast<double>(text.links().size());
     state.counters["pictures"] = static_cast<double>(text.pictures().size());
     state.counters["layouts_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     AtlasSprites::Set(nullptr);
 }
-BENCHMARK(BM_RichTextLayoutAndDraw)->Unit(benchmark::kMicrosecond);
 
-void BM_PlainTextLayoutAndDraw(benchmark::State& state) {
+void PlainText(benchmark::State& state, bool drawn) {
     Stage processed;
     UIText& rich = processed.Add<UIText>();
     rich.setText(RichSample());
@@ -92,10 +96,14 @@ void BM_PlainTextLayoutAndDraw(benchmark::State& state) {
     Text& text = stage.Add<Text>();
     text.setText(sameCharacters);
     stage.Frame(text);
-    for (auto _ : state) stage.Frame(text);
+    for (auto _ : state) drawn ? stage.Frame(text) : stage.Layout(text);
     state.counters["layouts_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_PlainTextLayoutAndDraw)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_CAPTURE(RichText, Layout, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(PlainText, Layout, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(RichText, LayoutAndDraw, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(PlainText, LayoutAndDraw, true)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -110,10 +118,11 @@ int main(int argc, char** argv) {
         }
     } reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto rich = reporter.frameNs.find("BM_RichTextLayoutAndDraw");
-    auto plain = reporter.frameNs.find("BM_PlainTextLayoutAndDraw");
-    if (rich != reporter.frameNs.end() && plain != reporter.frameNs.end() && plain->second > 0) {
-        std::printf("rich text frame cost / plain text of the same characters: %.2f\n", rich->second / plain->second);
+    for (const char* kind : {"Layout", "LayoutAndDraw"}) {
+        auto rich = reporter.frameNs.find(std::string("RichText/") + kind);
+        auto plain = reporter.frameNs.find(std::string("PlainText/") + kind);
+        if (rich == reporter.frameNs.end() || plain == reporter.frameNs.end() || plain->second <= 0) continue;
+        std::printf("%s: rich text cost / plain text of the same characters: %.2f\n", kind, rich->second / plain->second);
     }
     benchmark::Shutdown();
     return 0;
