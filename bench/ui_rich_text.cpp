@@ -28,13 +28,15 @@ using namespace quarnel::platform;
 constexpr std::size_t kCharacters = 2000;
 constexpr int kLinks = 50;
 
-// Links and pictures spread evenly, then plain words up to the length.
+// Links (one in five coloured) and pictures spread evenly, then plain words
+// up to the length.
 std::string RichSample() {
     std::string text;
     for (int link = 0; link < kLinks; ++link) {
-        text += "Hero <url=item:" + std::to_string(1000 + link) + "><color=#FFD040>Blade " + std::to_string(link) +
-                "</color></url> found ";
-        if (link % 5 < 2) text += "<quad a=Emoji s=smile size=24 h=24 c=2 o=4 /> ";
+        const std::string shown = "w" + std::to_string(link);
+        text += "<url=" + std::to_string(link) + ">" + (link % 5 == 0 ? "<color=#FD0>" + shown + "</color>" : shown) +
+                "</url> ";
+        if (link % 5 < 2) text += "<quad a=E s=s size=24 h=24 c=2 o=4 /> ";
     }
     while (text.size() < kCharacters) text += text.size() % 7 == 0 ? ' ' : 'a';
     return text;
@@ -73,8 +75,8 @@ struct Stage {
 
 // `drawn`: a whole frame per iteration, else the layout alone.
 void RichText(benchmark::State& state, bool drawn) {
-    auto sprite = Sprite::Create("smile", std::make_shared<Texture2D>(8, 8));
-    AtlasSprites::Set([sprite](const std::string&, const std::string& name) { return name == "smile" ? sprite : nullptr; });
+    auto sprite = Sprite::Create("s", std::make_shared<Texture2D>(8, 8));
+    AtlasSprites::Set([sprite](const std::string&, const std::string& name) { return name == "s" ? sprite : nullptr; });
     Stage stage;
     UIText& text = stage.Add<UIText>();
     text.setText(RichSample());
@@ -108,7 +110,11 @@ BENCHMARK_CAPTURE(PlainText, LayoutAndDraw, true)->Unit(benchmark::kMicrosecond)
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::printf("rich text sample: %zu characters\n", RichSample().size());
+    if (RichSample().size() != kCharacters) {
+        std::fprintf(stderr, "the sample's links and pictures take %zu characters, more than %zu\n", RichSample().size(),
+                     kCharacters);
+        return 1;
+    }
     benchmark::Initialize(&argc, argv);
     struct Reporter : benchmark::ConsoleReporter {
         std::map<std::string, double> frameNs;
