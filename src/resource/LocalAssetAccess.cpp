@@ -7,7 +7,6 @@
 #include "platform/core/Error.h"
 #include "platform/core/ErrorText.h"
 #include "platform/core/Log.h"
-#include "platform/core/RelativePath.h"
 #include "platform/render/Texture2D.h"
 
 namespace quarnel {
@@ -103,9 +102,7 @@ void NeritResourceManager::LoadDataCallback(const std::string& assetName, platfo
 }
 
 void NeritResourceManager::LoadResourcePackedData(const std::string& assetName, ByteReaderCallback callback) {
-    if (!platform::IsSafeRelativePath(assetName)) {
-        throw platform::ArgumentError("\"" + assetName + "\" does not name a file in the store");
-    }
+    RequireStoreName(assetName);
     const fs::path path = GetResourcePackedLocalPath(assetName);
     if (!callback) return;
     auto reader = std::make_shared<BinaryReader>(std::make_unique<pack::FileByteSource>(path));

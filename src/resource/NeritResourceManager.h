@@ -233,6 +233,35 @@ public:
     // name that would leave the store.
     static void LoadResourcePackedData(const std::string& assetName, ByteReaderCallback callback);
 
+    // Web helpers for scripts. The blocking ones hold the calling thread
+    // until the request ends, at most the web settings' request time-out;
+    // each gives nothing ("" for SendSite) on a network or HTTP error.
+    static std::shared_ptr<platform::Texture2D> DownloadTexture(const std::string& fileName, bool withPlatformText);
+    static std::optional<std::string> DownloadText(const std::string& fileName, bool withPlatformText);
+    static std::optional<std::vector<std::uint8_t>> DownloadFile(const std::string& fileName, bool withPlatformText);
+    // Only web addresses (https://, http://) are fetched; anything else gives "".
+    static std::string SendSite(const std::string& site);
+    using TextureCallback = std::function<void(const std::shared_ptr<platform::Texture2D>& texture)>;
+    using TextureIndexCallback = std::function<void(const std::shared_ptr<platform::Texture2D>& texture, int index)>;
+    using IndexCallback = std::function<void(int index)>;
+    // Start a task that fetches the picture over frames and return at once:
+    // `callback` on success only; `onTexture` on success, `onError` on a
+    // network or HTTP error, each with `index`.
+    static void LoadTexture(const std::string& fileName, TextureCallback callback);
+    static void LoadTextureByTask(const std::string& fileName, int index, TextureIndexCallback onTexture,
+                                  IndexCallback onError);
+
+    // Local files of the store; names are trimmed of white space first. A
+    // read of a missing file gives nothing. Writes and deletes take only a
+    // name that stays inside the store (ArgumentError otherwise); a write
+    // replaces the file whole and throws IoError when it cannot.
+    static std::optional<std::vector<std::uint8_t>> ReadByte(const std::string& fileName);
+    static void WriteByte(const std::string& fileName, const std::vector<std::uint8_t>& bytes);
+    static void WriteByteAtPackedLocal(const std::string& fileName, const std::vector<std::uint8_t>& bytes);
+    static void RemoveFile(const std::string& fileName);
+    // Throws ArgumentError unless `name` stays inside the store when joined to it.
+    static void RequireStoreName(std::string_view name);
+
     void Awake() override;
     void OnDestroy() override;
 
