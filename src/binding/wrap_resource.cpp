@@ -1,6 +1,7 @@
 #include "binder/ClassBuilder.h"
 #include "binding/Surface.h"
 #include "platform/assets/LoadedAssets.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/core/Object.h"
 #include "platform/render/Texture2D.h"
 #include "platform/ui/Image.h"
@@ -85,6 +86,12 @@ void AddAssetRequests(ClassBuilder<R>& manager) {
         })
         .Function("LoadData", [](OptionalName assetName, OptionalName lockName, LuaFunctionRef callback) {
             R::LoadData(assetName.value_or(""), lockName.value_or(""), ScriptByteReader(std::move(callback)));
+        })
+        .Function("ResourceLoadAudioClip", &R::ResourceLoadAudioClip)
+        .Function("LoadAudio", [](OptionalName assetName, LuaFunctionRef callback) {
+            R::AudioClipCallback clip;
+            if (callback) clip = [callback](platform::AudioClip* c) { callback.Call(c); };
+            R::LoadAudio(assetName.value_or(""), std::move(clip));
         })
         .Function("LoadResourcePackedData", [](std::string assetName, LuaFunctionRef callback) {
             R::LoadResourcePackedData(assetName, ScriptByteReader(std::move(callback)));

@@ -4,6 +4,7 @@
 #include "platform/assets/AssetArchive.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/TextAsset.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/core/Error.h"
 #include "platform/core/ErrorText.h"
 #include "platform/core/Log.h"
@@ -99,6 +100,24 @@ void NeritResourceManager::LoadDataCallback(const std::string& assetName, platfo
     auto reader = std::make_shared<BinaryReader>(std::make_unique<pack::MemoryByteSource>(text->bytes()));
     platform::Log::Info("Read Data " + assetName + " Start !!");
     ReadWith(*callback, reader, "Read Data " + assetName + " Fail !! ");
+}
+
+platform::AudioClip* NeritResourceManager::ResourceLoadAudioClip(const std::string& path) {
+    return platform::Resources::Load<platform::AudioClip>(path);
+}
+
+void NeritResourceManager::LoadAudio(const std::string& assetName, AudioClipCallback callback) {
+    if (assetName.empty()) return;
+    Load(assetName, "", LoadAudioCallback, std::move(callback));
+}
+
+void NeritResourceManager::LoadAudioCallback(const std::string& assetName, platform::Object* asset,
+                                             const std::any& args) {
+    const auto* callback = std::any_cast<AudioClipCallback>(&args);
+    if (!asset || !callback || !*callback) return;
+    auto* clip = dynamic_cast<platform::AudioClip*>(asset);
+    if (!clip) throw platform::FormatError("\"" + assetName + "\" is not an audio clip");
+    (*callback)(clip);
 }
 
 void NeritResourceManager::LoadResourcePackedData(const std::string& assetName, ByteReaderCallback callback) {

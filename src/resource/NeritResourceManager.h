@@ -22,6 +22,7 @@
 #include <vector>
 
 namespace quarnel::platform {
+class AudioClip;
 class GameObject;
 class Object;
 class Sprite;
@@ -228,6 +229,14 @@ public:
     // The adapter both use: `args` holds the ByteReaderCallback. Throws
     // FormatError when the asset is not a text asset.
     static void LoadDataCallback(const std::string& assetName, platform::Object* asset, const std::any& args);
+    // Audio clips: a built-in one (nullptr when there is none, not logged),
+    // or one from the archives through the queue, its archive released once
+    // the queue is idle. The adapter's `args` holds the AudioClipCallback; it
+    // throws FormatError for an asset that is no audio clip.
+    using AudioClipCallback = std::function<void(platform::AudioClip* clip)>;
+    static platform::AudioClip* ResourceLoadAudioClip(const std::string& path);
+    static void LoadAudio(const std::string& assetName, AudioClipCallback callback);
+    static void LoadAudioCallback(const std::string& assetName, platform::Object* asset, const std::any& args);
     // A raw file of the data packs in the store to `callback` as a byte
     // reader. Throws IoError when the file cannot be read, ArgumentError for a
     // name that would leave the store.

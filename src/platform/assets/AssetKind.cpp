@@ -16,6 +16,8 @@ constexpr KindSuffix kKindSuffixes[] = {
     {".png", AssetKind::Texture},
     {".jpg", AssetKind::Texture},
     {".jpeg", AssetKind::Texture},
+    {".wav", AssetKind::AudioClip},
+    {".ogg", AssetKind::AudioClip},
 };
 
 bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix) {
