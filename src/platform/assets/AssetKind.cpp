@@ -54,6 +54,16 @@ AssetKind AssetKindOf(std::string_view fileName) {
     return suffix ? suffix->kind : AssetKind::Text;
 }
 
+std::string_view AssetKindName(AssetKind kind) {
+    switch (kind) {
+    case AssetKind::Texture: return "texture";
+    case AssetKind::ObjectTemplate: return "object template";
+    case AssetKind::AudioClip: return "audio clip";
+    case AssetKind::Text: return "text";
+    }
+    return "unknown";
+}
+
 std::vector<std::string> AssetNamesOf(std::string_view path) {
     const std::string_view fileName = FileNameOf(path);
     const KindSuffix* suffix = SuffixOf(fileName);

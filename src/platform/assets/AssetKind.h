@@ -13,6 +13,8 @@ namespace quarnel::platform {
 enum class AssetKind { Texture, ObjectTemplate, AudioClip, Text };
 
 AssetKind AssetKindOf(std::string_view fileName);
+// A kind's name in listings: "texture", "audio clip", ...
+std::string_view AssetKindName(AssetKind kind);
 
 // The names an asset file answers to, first the asset's own: its file name
 // without the kind's extension ("hero" for "ui/hero.prefab.json"), then, when
