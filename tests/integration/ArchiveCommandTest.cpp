@@ -1,6 +1,6 @@
 // quarnel-tool archive list|extract over asset archives as the store keeps
 // them and as the file server serves them.
-#include "integration/ChildProcess.h"
+#include "integration/ToolProcess.h"
 #include "pack/LZ4ChunkStreamWriter.h"
 #include "platform/SineWave.h"
 #include "publish/AssetArchiveWriter.h"
@@ -15,12 +15,6 @@ namespace quarnel::integration {
 namespace {
 
 using namespace publish::testing;
-
-int ToolWithErrors(const std::vector<std::string>& args, std::string* output) {
-    std::vector<std::string> argv{"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", QUARNEL_TOOL};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return RunProgram(argv, output);
-}
 
 // Every regular file and link below `root`, relative name -> contents ("->"
 // and the target for a link).
