@@ -179,6 +179,28 @@ TEST_F(AudioPlayTest, EffectsShareAFixedSetOfChannelsAndStopWithTheirClip) {
     EXPECT_FALSE(mixer().musicPlaying());
 }
 
+// SDL's disk driver stands in for a device: it writes the sound to a file.
+TEST_F(AudioPlayTest, TheDummyDriverOverridesTheEnvironmentUntilADeviceIsWanted) {
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", (dir / "heard.raw").c_str(), 1);
+    auto clip = AudioFileDecoder::Decode("tone", SineWav(0.05));
+    ASSERT_TRUE(mixer().PlayEffect(*clip));
+    EXPECT_EQ(mixer().driver(), "dummy");
+    clip.reset();
+    engine.reset();
+    engine = std::make_unique<Engine>();
+    AudioMixer::SetDeviceWanted(true);
+    clip = AudioFileDecoder::Decode("tone", SineWav(0.05));
+    EXPECT_TRUE(mixer().PlayEffect(*clip));
+    EXPECT_EQ(mixer().driver(), "disk");
+    clip.reset();
+    engine.reset();
+    AudioMixer::SetDeviceWanted(false);
+    ::unsetenv("SDL_AUDIODRIVER");
+    ::unsetenv("SDL_DISKAUDIOFILE");
+    EXPECT_TRUE(fs::exists(dir / "heard.raw"));
+}
+
 TEST_F(AudioPlayTest, ABuiltInSoundLoadsAsAClipAndABrokenOneAsNothing) {
     WriteBytes(dir / "readonly/Resources/sound/click.wav", SineWav(0.02));
     WriteBytes(dir / "readonly/Resources/sound/broken.ogg", Bytes{'O', 'g', 'g', 'S', 1, 2, 3});

@@ -35,8 +35,13 @@ AudioMixer::~AudioMixer() {
 void AudioMixer::Open() {
     if (open_) return;
     // An override: a driver named in the environment must not bring a
-    // device to a run that wants none.
-    if (!deviceWanted) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    // device to a run that wants none. A run that wants one gets the
+    // environment's choice or SDL's own again.
+    if (deviceWanted) {
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    } else {
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) throw IoError(std::string("cannot start audio: ") + SDL_GetError());
     // No format changes allowed: clips hold exactly this format, and SDL
     // converts for the device.
