@@ -101,6 +101,8 @@ TEST(AudioDecodeTest, FilesThatHoldNoReadableSoundFailWithAFormatError) {
         {"a WAV without samples", testing::WavBytes({}, 2, 44100)},
         {"an OGG cut after its first page header", oggHeaderOnly},
         {"an OGG with scrambled pages", oggDamaged},
+        // 9.6 MB on disk, 106 MB once decoded.
+        {"a WAV of 601 s at 8000 Hz mono", SineWav(AudioFileDecoder::kMaxSeconds + 1, 1, 8000)},
     };
     for (const Case& c : cases) {
         try {

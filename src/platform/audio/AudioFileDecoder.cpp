@@ -19,10 +19,22 @@ bool StartsWith(std::span<const std::uint8_t> bytes, std::string_view magic) {
     return bytes.size() >= magic.size() && std::memcmp(bytes.data(), magic.data(), magic.size()) == 0;
 }
 
+// How many bytes of samples in that layout hold the longest clip decoded.
+std::size_t MaxSampleBytes(const std::string& name, SDL_AudioFormat format, int channels, long rate) {
+    if (channels <= 0 || rate <= 0) throw FormatError(name + " declares no channels or no sample rate");
+    return static_cast<std::size_t>(AudioFileDecoder::kMaxSeconds) * static_cast<std::size_t>(rate) *
+           static_cast<std::size_t>(channels) * (SDL_AUDIO_BITSIZE(format) / 8);
+}
+
+[[noreturn]] void TooLong(const std::string& name) {
+    throw FormatError(name + " is longer than " + std::to_string(AudioFileDecoder::kMaxSeconds) + " s");
+}
+
 // Interleaved samples of any layout SDL knows, in the clip's format. The
 // whole buffer is converted in one pass, so the resampler keeps its tail.
 std::vector<std::int16_t> ToClipFormat(const std::string& name, SDL_AudioFormat format, int channels, int rate,
                                        std::span<const std::uint8_t> samples) {
+    if (samples.size() > MaxSampleBytes(name, format, channels, rate)) TooLong(name);
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, format, static_cast<Uint8>(channels), rate, AUDIO_S16SYS, AudioClip::kChannels,
                           AudioClip::kFrequency) < 0) {
@@ -96,6 +108,8 @@ std::vector<std::int16_t> DecodeOgg(const std::string& name, std::span<const std
     const vorbis_info* info = ov_info(&file, -1);
     const int channels = info->channels;
     const long rate = info->rate;
+    // Checked while decoding: a long silence packs into very few bytes.
+    const std::size_t maxBytes = MaxSampleBytes(name, AUDIO_S16LSB, channels, rate);
     std::vector<std::uint8_t> decoded;
     char buffer[4096];
     int section = 0;
@@ -109,6 +123,7 @@ std::vector<std::int16_t> DecodeOgg(const std::string& name, std::span<const std
             throw FormatError(name + " changes its sample layout midway");
         }
         decoded.insert(decoded.end(), buffer, buffer + got);
+        if (decoded.size() > maxBytes) TooLong(name);
     }
     return ToClipFormat(name, AUDIO_S16LSB, channels, static_cast<int>(rate), decoded);
 }

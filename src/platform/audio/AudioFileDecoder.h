@@ -14,8 +14,11 @@ namespace quarnel::platform {
 // needed.
 class AudioFileDecoder {
 public:
+    // No longer sound is decoded: its samples could take memory without bound.
+    static constexpr int kMaxSeconds = 600;
+
     // Throws FormatError naming `name` when the bytes are neither, are cut
-    // short or hold no sound.
+    // short, hold no sound or last longer than kMaxSeconds.
     static std::shared_ptr<AudioClip> Decode(std::string name, std::span<const std::uint8_t> bytes);
 };
 
