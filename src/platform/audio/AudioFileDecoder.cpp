@@ -53,7 +53,7 @@ std::vector<std::int16_t> ToClipFormat(const std::string& name, SDL_AudioFormat 
     const std::size_t bytes = cvt.needed ? static_cast<std::size_t>(cvt.len_cvt) : samples.size();
     constexpr std::size_t kFrameBytes = AudioClip::kChannels * sizeof(std::int16_t);
     std::vector<std::int16_t> converted(bytes / kFrameBytes * AudioClip::kChannels);
-    std::memcpy(converted.data(), buffer.data(), converted.size() * sizeof(std::int16_t));
+    if (!converted.empty()) std::memcpy(converted.data(), buffer.data(), converted.size() * sizeof(std::int16_t));
     return converted;
 }
 
