@@ -209,11 +209,16 @@ TEST_F(LocalAssetAccessTest, AudioComesThroughTheQueueAsAClipAndItsArchiveGoesOn
     R& manager = R::instance();
     manager.assets["chime"] = List("voice");
     std::vector<std::size_t> frames;
-    R::LoadAudio("chime", [&](platform::AudioClip* clip) { frames.push_back(clip->frames()); });
+    platform::Ref<platform::AudioClip> kept;
+    R::LoadAudio("chime", [&](platform::AudioClip* clip) {
+        frames.push_back(clip->frames());
+        kept = clip;
+    });
     R::LoadAudio("", [&](platform::AudioClip*) { frames.push_back(0); });
     EXPECT_TRUE(frames.empty()) << "served from a later frame";
     ASSERT_TRUE(RunUntil([&] { return Idle() && !manager.bundleRequests.contains("voice"); }));
     EXPECT_EQ(frames, std::vector<std::size_t>{2205}) << "0.05 s at 44,100 Hz, and nothing for the empty name";
+    EXPECT_TRUE(kept) << "the clip outlives its released archive, for a script to play later";
 }
 
 TEST_F(LocalAssetAccessTest, AudioOfAnAssetThatIsNoClipIsACallbackError) {
