@@ -76,6 +76,15 @@ TEST_F(WebHelpersTest, BlockingDownloadsFromAServerThatNeverAnswersEndAtTheReque
     EXPECT_EQ(R::SendSite(silent.baseAddress() + "x"), "");
 }
 
+TEST_F(WebHelpersTest, AServerWhoseCertificateIsNotTrustedGivesNothing) {
+    ServeVersioned("notes/news.txt", BytesOf("news"));
+    Configure(ServerPath(), 10, devserver::LocalCertificates::Ensure(dir / "other-certs").caCertificate);
+    EXPECT_EQ(R::DownloadText("notes/news.txt", false), std::nullopt);
+    EXPECT_EQ(R::SendSite(ServerPath() + "rv1/notes/news.txt"), "");
+    Configure(ServerPath());
+    EXPECT_EQ(R::DownloadText("notes/news.txt", false), std::optional<std::string>("news")) << "trusted again";
+}
+
 TEST_F(WebHelpersTest, LoadTextureReturnsAtOnceAndCallsBackOnlyOnSuccess) {
     ServeVersioned("pictures/logo.png", platform::testing::PngBytes(1, 2, 4, kRedOverBlue));
     std::vector<std::shared_ptr<platform::Texture2D>> received;
