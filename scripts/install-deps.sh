@@ -9,7 +9,7 @@ packages=(
   liblz4-dev lz4 zlib1g-dev libssl-dev openssl libcurl4-openssl-dev
   libasio-dev nlohmann-json3-dev libpcre2-dev libzip-dev
   libprotobuf-dev protobuf-compiler
-  libsdl2-dev libfreetype-dev libstb-dev libtweeny-dev
+  libsdl2-dev libfreetype-dev libstb-dev libtweeny-dev libsdl2-mixer-dev libvorbis-dev
   libspdlog-dev libfmt-dev libcli11-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   nginx fonts-wqy-microhei ca-certificates curl bc

@@ -1,6 +1,7 @@
 #include "client/BuiltInScene.h"
 #include "client/HostSetup.h"
 
+#include "platform/audio/AudioMixer.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Clock.h"
@@ -114,6 +115,8 @@ std::string LoadFirstScene(platform::Engine& engine, const Options& options) {
 std::unique_ptr<platform::Presenter> MakePresenter(platform::Engine& engine, const Options& options) {
     std::unique_ptr<platform::Presenter> presenter;
     if (options.window) {
+        // Only a window run is heard; every other run plays into SDL's dummy driver.
+        platform::AudioMixer::SetDeviceWanted(true);
         presenter = platform::Presenter::CreateWindow(kPresenterWidth, kPresenterHeight, "Quarnel");
     } else if (!options.screenshot.empty()) {
         presenter = platform::Presenter::CreateOffscreen(kPresenterWidth, kPresenterHeight);

@@ -4,6 +4,7 @@
 #include "boot/LuaBehaviour.h"
 #include "framework/Base.h"
 #include "framework/ObjectPoolManager.h"
+#include "framework/SoundManager.h"
 #include "framework/ThreadManager.h"
 #include "framework/TimerManager.h"
 
@@ -56,6 +57,16 @@ void RegisterThreadSurface(Binder& binder) {
         });
 }
 
+void RegisterSoundSurface(Binder& binder) {
+    Define<SoundManager>(binder, ClassKind::ComponentClass, "Quarnel", "SoundManager")
+        .BaseName("Manager")
+        .Method("LoadAudioClip", &SoundManager::LoadAudioClip)
+        .Function("CanPlayBackSound", &SoundManager::CanPlayBackSound)
+        .Method("PlayBacksound", &SoundManager::PlayBacksound)
+        .Function("CanPlaySoundEffect", &SoundManager::CanPlaySoundEffect)
+        .Method("Play", &SoundManager::Play);
+}
+
 }  // namespace
 
 void RegisterBootSurface(Binder& binder) {
@@ -99,9 +110,8 @@ void RegisterBootSurface(Binder& binder) {
     // Framework managers the host does not create: visible as classes only.
     RegisterTimerSurface(binder);
     RegisterThreadSurface(binder);
-    for (const char* name : {"PanelManager", "SoundManager"}) {
-        DefineClassName(binder, ClassKind::ComponentClass, "Quarnel", name, "Manager");
-    }
+    RegisterSoundSurface(binder);
+    DefineClassName(binder, ClassKind::ComponentClass, "Quarnel", "PanelManager", "Manager");
     DefineCallbackType(binder, "System", "Action_NotiData");
 }
 

@@ -2,6 +2,7 @@
 #include "binding/Surface.h"
 #include "platform/assets/ObjectTemplate.h"
 #include "platform/assets/TextAsset.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/engine/Engine.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
@@ -31,6 +32,13 @@ void RegisterAssets(Binder& binder) {
         .ReadOnly("name", [](platform::Sprite& s) { return s.name(); })
         .ReadOnly("texture", [](platform::Sprite& s) { return s.texture().get(); })
         .ReadOnly("rect", [](platform::Sprite& s) { return s.rect(); });
+
+    Define<platform::AudioClip>(binder, ClassKind::Class, "", "AudioClip")
+        .ReadOnly("name", [](platform::AudioClip& c) { return c.name(); })
+        .ReadOnly("length", [](platform::AudioClip& c) { return c.lengthSeconds(); })
+        .ReadOnly("samples", [](platform::AudioClip& c) { return static_cast<double>(c.frames()); })
+        .ReadOnly("frequency", [](platform::AudioClip&) { return platform::AudioClip::kFrequency; })
+        .ReadOnly("channels", [](platform::AudioClip&) { return platform::AudioClip::kChannels; });
 
     // A prefab: scripts make scene objects from it.
     Define<ObjectTemplate>(binder, ClassKind::Class, "", "ObjectTemplate")

@@ -1,5 +1,7 @@
 #include "binder/ClassBuilder.h"
 #include "binding/Surface.h"
+#include "platform/assets/LoadedAssets.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/core/Object.h"
 #include "platform/render/Texture2D.h"
 #include "platform/ui/Image.h"
@@ -85,9 +87,56 @@ void AddAssetRequests(ClassBuilder<R>& manager) {
         .Function("LoadData", [](OptionalName assetName, OptionalName lockName, LuaFunctionRef callback) {
             R::LoadData(assetName.value_or(""), lockName.value_or(""), ScriptByteReader(std::move(callback)));
         })
+        .Function("ResourceLoadAudioClip", &R::ResourceLoadAudioClip)
+        .Function("LoadAudio", [](OptionalName assetName, LuaFunctionRef callback) {
+            R::AudioClipCallback clip;
+            if (callback) clip = [callback](platform::AudioClip* c) { callback.Call(c); };
+            R::LoadAudio(assetName.value_or(""), std::move(clip));
+        })
         .Function("LoadResourcePackedData", [](std::string assetName, LuaFunctionRef callback) {
             R::LoadResourcePackedData(assetName, ScriptByteReader(std::move(callback)));
         });
+}
+
+// Scripts hold engine objects by weak handle, so a downloaded texture is
+// kept by the engine (as a loaded asset) for as long as it runs.
+platform::Texture2D* EngineKept(const platform::Texture2DPtr& texture) {
+    if (texture) platform::LoadedAssets::Current().Keep(texture);
+    return texture.get();
+}
+
+// Texture callbacks of the step-wise picture loads.
+R::TextureCallback ScriptTextureCallback(LuaFunctionRef function) {
+    if (!function) return {};
+    return [function](const platform::Texture2DPtr& texture) { function.Call(EngineKept(texture)); };
+}
+
+void AddWebAndFileHelpers(ClassBuilder<R>& manager) {
+    manager
+        .Function("DownloadTexture",
+                  [](std::string fileName, bool withPlatformText) {
+                      return EngineKept(R::DownloadTexture(fileName, withPlatformText));
+                  })
+        .Function("DownloadText", &R::DownloadText)
+        .Function("DownloadFile", &R::DownloadFile)
+        .Function("SendSite", &R::SendSite)
+        .Function("LoadTexture", [](std::string fileName, LuaFunctionRef callback) {
+            R::LoadTexture(fileName, ScriptTextureCallback(std::move(callback)));
+        })
+        .Function("LoadTextureByTask",
+                  [](std::string fileName, int index, LuaFunctionRef onTexture, LuaFunctionRef onError) {
+                      R::TextureIndexCallback texture;
+                      if (onTexture) {
+                          texture = [onTexture](const platform::Texture2DPtr& t, int i) { onTexture.Call(EngineKept(t), i); };
+                      }
+                      R::IndexCallback error;
+                      if (onError) error = [onError](int i) { onError.Call(i); };
+                      R::LoadTextureByTask(fileName, index, std::move(texture), std::move(error));
+                  })
+        .Function("ReadByte", &R::ReadByte)
+        .Function("WriteByte", &R::WriteByte)
+        .Function("WriteByteAtPackedLocal", &R::WriteByteAtPackedLocal)
+        .Function("RemoveFile", &R::RemoveFile);
 }
 
 // The byte reader of data callbacks. 64-bit values come as decimal text:
@@ -179,6 +228,7 @@ void RegisterManager(Binder& binder) {
         .StaticReadOnly("totalDecompressCount", &RMSWebLoad::totalDecompressCount)
         .StaticReadOnly("downloadDone", &R::downloadDone);
     AddAssetRequests(manager);
+    AddWebAndFileHelpers(manager);
     DefineCallbackType(binder, "", "NeritResourceLoadCallback");
 }
 

@@ -4,10 +4,10 @@
 #include "platform/assets/AssetArchive.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/TextAsset.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/core/Error.h"
 #include "platform/core/ErrorText.h"
 #include "platform/core/Log.h"
-#include "platform/core/RelativePath.h"
 #include "platform/render/Texture2D.h"
 
 namespace quarnel {
@@ -102,10 +102,26 @@ void NeritResourceManager::LoadDataCallback(const std::string& assetName, platfo
     ReadWith(*callback, reader, "Read Data " + assetName + " Fail !! ");
 }
 
+platform::AudioClip* NeritResourceManager::ResourceLoadAudioClip(const std::string& path) {
+    return platform::Resources::Load<platform::AudioClip>(path);
+}
+
+void NeritResourceManager::LoadAudio(const std::string& assetName, AudioClipCallback callback) {
+    if (assetName.empty()) return;
+    Load(assetName, "", LoadAudioCallback, std::move(callback));
+}
+
+void NeritResourceManager::LoadAudioCallback(const std::string& assetName, platform::Object* asset,
+                                             const std::any& args) {
+    const auto* callback = std::any_cast<AudioClipCallback>(&args);
+    if (!asset || !callback || !*callback) return;
+    auto* clip = dynamic_cast<platform::AudioClip*>(asset);
+    if (!clip) throw platform::FormatError("\"" + assetName + "\" is not an audio clip");
+    (*callback)(clip);
+}
+
 void NeritResourceManager::LoadResourcePackedData(const std::string& assetName, ByteReaderCallback callback) {
-    if (!platform::IsSafeRelativePath(assetName)) {
-        throw platform::ArgumentError("\"" + assetName + "\" does not name a file in the store");
-    }
+    RequireStoreName(assetName);
     const fs::path path = GetResourcePackedLocalPath(assetName);
     if (!callback) return;
     auto reader = std::make_shared<BinaryReader>(std::make_unique<pack::FileByteSource>(path));

@@ -22,6 +22,7 @@
 #include <vector>
 
 namespace quarnel::platform {
+class AudioClip;
 class GameObject;
 class Object;
 class Sprite;
@@ -228,10 +229,47 @@ public:
     // The adapter both use: `args` holds the ByteReaderCallback. Throws
     // FormatError when the asset is not a text asset.
     static void LoadDataCallback(const std::string& assetName, platform::Object* asset, const std::any& args);
+    // Audio clips: a built-in one (nullptr when there is none, not logged),
+    // or one from the archives through the queue, its archive released once
+    // the queue is idle. The adapter's `args` holds the AudioClipCallback; it
+    // throws FormatError for an asset that is no audio clip.
+    using AudioClipCallback = std::function<void(platform::AudioClip* clip)>;
+    static platform::AudioClip* ResourceLoadAudioClip(const std::string& path);
+    static void LoadAudio(const std::string& assetName, AudioClipCallback callback);
+    static void LoadAudioCallback(const std::string& assetName, platform::Object* asset, const std::any& args);
     // A raw file of the data packs in the store to `callback` as a byte
     // reader. Throws IoError when the file cannot be read, ArgumentError for a
     // name that would leave the store.
     static void LoadResourcePackedData(const std::string& assetName, ByteReaderCallback callback);
+
+    // Web helpers for scripts. The blocking ones hold the calling thread
+    // until the request ends, at most the web settings' request time-out;
+    // each gives nothing ("" for SendSite) on a network or HTTP error.
+    static std::shared_ptr<platform::Texture2D> DownloadTexture(const std::string& fileName, bool withPlatformText);
+    static std::optional<std::string> DownloadText(const std::string& fileName, bool withPlatformText);
+    static std::optional<std::vector<std::uint8_t>> DownloadFile(const std::string& fileName, bool withPlatformText);
+    // Only web addresses (https://, http://) are fetched; anything else gives "".
+    static std::string SendSite(const std::string& site);
+    using TextureCallback = std::function<void(const std::shared_ptr<platform::Texture2D>& texture)>;
+    using TextureIndexCallback = std::function<void(const std::shared_ptr<platform::Texture2D>& texture, int index)>;
+    using IndexCallback = std::function<void(int index)>;
+    // Start a task that fetches the picture over frames and return at once:
+    // `callback` on success only; `onTexture` on success, `onError` on a
+    // network or HTTP error, each with `index`.
+    static void LoadTexture(const std::string& fileName, TextureCallback callback);
+    static void LoadTextureByTask(const std::string& fileName, int index, TextureIndexCallback onTexture,
+                                  IndexCallback onError);
+
+    // Local files of the store; names are trimmed of white space first. A
+    // read of a missing file gives nothing. Writes and deletes take only a
+    // name that stays inside the store (ArgumentError otherwise); a write
+    // replaces the file whole and throws IoError when it cannot.
+    static std::optional<std::vector<std::uint8_t>> ReadByte(const std::string& fileName);
+    static void WriteByte(const std::string& fileName, const std::vector<std::uint8_t>& bytes);
+    static void WriteByteAtPackedLocal(const std::string& fileName, const std::vector<std::uint8_t>& bytes);
+    static void RemoveFile(const std::string& fileName);
+    // Throws ArgumentError unless `name` stays inside the store when joined to it.
+    static void RequireStoreName(std::string_view name);
 
     void Awake() override;
     void OnDestroy() override;

@@ -138,7 +138,9 @@ std::string NeritResourceManager::ReadText(const std::string& fileName) {
 
 void NeritResourceManager::WriteText(const std::string& fileName, const std::string& text) {
     if (text.empty()) return;
-    fs::path path = GetResourceLocalPath(std::string(TextListRecord::Strip(fileName)));
+    const std::string name(TextListRecord::Strip(fileName));
+    RequireStoreName(name);
+    fs::path path = GetResourceLocalPath(name);
     if (path.has_parent_path()) fs::create_directories(path.parent_path());
     // Whole or not at all: markers written here decide what a later start skips.
     StoredFile::WriteText(path, std::string(platform::kUtf8ByteOrderMark) + text);

@@ -2,6 +2,7 @@
 // function and receive (name, asset, args) from a later frame's Update.
 #include "script/ScriptFixture.h"
 
+#include "platform/SineWave.h"
 #include "platform/core/Log.h"
 #include "publish/AssetArchiveWriter.h"
 #include "resource/NeritResourceManager.h"
@@ -61,6 +62,34 @@ TEST_F(AssetRequestSurfaceTest, AScriptFunctionReceivesTheNameTheAssetAndItsOwnA
     EXPECT_EQ(Eval("received[1].text"), "1,sword");
     EXPECT_EQ(Eval("received[1].args == given"), "true");
     EXPECT_EQ(Eval("received[1].args[2]"), "seven");
+}
+
+TEST_F(AssetRequestSurfaceTest, AudioClipsReachScriptsFromTheQueueAndTheBuiltInResources) {
+    const fs::path chime = root / "source" / "sfx" / "chime.wav";
+    fs::create_directories(chime.parent_path());
+    const pack::Bytes wav = platform::testing::SineWav(0.05);
+    std::ofstream(chime, std::ios::binary).write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
+    const pack::Bytes zip = publish::AssetArchiveWriter::Write({{"sfx/chime.wav", chime}});
+    std::ofstream(data / "voice.bndl", std::ios::binary)
+        .write(reinterpret_cast<const char*>(zip.data()), static_cast<std::streamsize>(zip.size()));
+    R& manager = R::instance();
+    manager.bundleContainer->bundles["voice"] = BundleInfo("voice", "archives/voice", 0, 0, false, {{"sfx/chime.wav"}}, {});
+    manager.assets["chime"] = manager.bundleContainer->bundles["voice"];
+    fs::create_directories(root / "readonly/Resources/sound");
+    fs::copy_file(chime, root / "readonly/Resources/sound/ding.wav");
+
+    Run(R"(
+        clips = {}
+        NeritResourceManager.LoadAudio("chime", function(clip) clips[#clips + 1] = clip end)
+        NeritResourceManager.LoadAudio("items", function(clip) clips[#clips + 1] = "not a clip" end)
+    )");
+    ASSERT_TRUE(RunUntil("#clips == 1"));
+    EXPECT_EQ(Eval("clips[1].name"), "chime");
+    EXPECT_EQ(Eval("clips[1].samples"), "2205");
+    EXPECT_EQ(Eval("clips[1].length"), "0.05");
+    EXPECT_EQ(Eval("NeritResourceManager.ResourceLoadAudioClip('sound/ding').channels"), "2");
+    EXPECT_EQ(Eval("NeritResourceManager.ResourceLoadAudioClip('sound/none')"), "nil");
+    EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "Load \"items\" Fail !! Callback Exception : "));
 }
 
 TEST_F(AssetRequestSurfaceTest, ANilOrEmptyNameIsIgnoredAndAFailingCallbackLeavesTheNext) {

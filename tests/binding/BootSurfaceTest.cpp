@@ -2,8 +2,14 @@
 
 #include "binder/Convert.h"
 #include "framework/ObjectPoolManager.h"
+#include "framework/SoundManager.h"
 #include "framework/ThreadManager.h"
 #include "framework/TimerManager.h"
+#include "platform/SineWave.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/config/StoredSettings.h"
+
+#include <fstream>
 
 namespace quarnel::test {
 namespace {
@@ -61,6 +67,24 @@ TEST_F(BootSurfaceTest, ScriptTimersTickAndPause) {
     for (int i = 0; i < 4; ++i) engine->Step(0.25f);
     EXPECT_EQ(Eval("count"), "2");
     EXPECT_EQ(Eval("timers.Interval"), "0.5");
+}
+
+TEST_F(BootSurfaceTest, ScriptsPlayMusicAndEffectsThroughTheSoundManager) {
+    const auto wav = platform::testing::SineWav(1);
+    std::filesystem::create_directories(root / "readonly/Resources/sound");
+    std::ofstream(root / "readonly/Resources/sound/theme.wav", std::ios::binary)
+        .write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
+    platform::StoredSettings::Reload();
+    binding::Push(host->state()->L(), managers->AddComponent<SoundManager>());
+    lua_setglobal(host->state()->L(), "sounds");
+    EXPECT_EQ(Eval("Quarnel.SoundManager.CanPlayBackSound() and Quarnel.SoundManager.CanPlaySoundEffect()"), "true");
+    Run("sounds:PlayBacksound('sound/theme', true)");
+    EXPECT_TRUE(platform::AudioMixer::Current().musicPlaying());
+    Run("sounds:Play(sounds:LoadAudioClip('sound/theme'), {x = 1, y = 2, z = 0})");
+    EXPECT_EQ(platform::AudioMixer::Current().effectsPlaying(), 1);
+    EXPECT_EQ(Eval("sounds:LoadAudioClip('sound/none')"), "nil");
+    Run("sounds:PlayBacksound('sound/theme', false)");
+    EXPECT_FALSE(platform::AudioMixer::Current().musicPlaying());
 }
 
 TEST_F(BootSurfaceTest, AThreadEventFromAScriptIsCheckedBeforeItStarts) {

@@ -1,4 +1,4 @@
-#include "integration/ChildProcess.h"
+#include "integration/ToolProcess.h"
 #include "pack/LZ4ChunkStreamWriter.h"
 #include "pack/LZ4Compress.h"
 #include "publish/PublishFixture.h"
@@ -16,18 +16,6 @@ namespace quarnel::integration {
 namespace {
 
 using namespace publish::testing;
-
-int Tool(std::vector<std::string> args, std::string* output = nullptr) {
-    args.insert(args.begin(), QUARNEL_TOOL);
-    return RunProgram(args, output);
-}
-
-// The tool with its error output joined to its output.
-int ToolWithErrors(const std::vector<std::string>& args, std::string* output) {
-    std::vector<std::string> argv{"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", QUARNEL_TOOL};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return RunProgram(argv, output);
-}
 
 // The names in `folder`, links included.
 std::set<std::string> Names(const fs::path& folder) {

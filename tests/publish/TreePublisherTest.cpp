@@ -10,6 +10,10 @@
 #include "resource/TextListRecord.h"
 #include "script/CryptUtils.h"
 
+#include "platform/OggBytes.h"
+#include "platform/SineWave.h"
+#include "platform/assets/AssetArchive.h"
+#include "platform/audio/AudioClip.h"
 #include "publish/PublishFixture.h"
 
 #include <gtest/gtest.h>
@@ -155,6 +159,24 @@ TEST_F(TreePublisherTest, ArchivesAreLz4StreamsOfZipsListedWithCrcSizeAndAssets)
             EXPECT_EQ(entries[i].second, files.at(folder + expectedAssets[i]));
         }
     }
+}
+
+TEST_F(TreePublisherTest, SoundFilesOfAnArchiveLoadAsAudioClipsFromWhatIsServed) {
+    const pack::Bytes wav = platform::testing::SineWav(0.05);
+    const pack::Bytes ogg = platform::testing::OggBytes(platform::testing::SineSamples(2205, 2, 44100), 2, 44100);
+    WriteFile(source / "archives/sound/click.wav", AsText(wav));
+    WriteFile(source / "archives/sound/music/theme.ogg", AsText(ogg));
+    TreePublisher::Publish(Options(source, out, "rv1"));
+
+    const BundleContainer list = BundleContainer::Load(Version("Android/Resources/ResourceList.dat"));
+    EXPECT_EQ(list.bundles.at("sound").assets, (std::vector<std::string>{"click.wav", "music/theme.ogg"}));
+    auto archive = platform::AssetArchive::LoadFromMemory(Decode(Version("Android/Resources/sound.bndl")));
+    auto* click = dynamic_cast<platform::AudioClip*>(archive->LoadAsset("click"));
+    auto* theme = dynamic_cast<platform::AudioClip*>(archive->LoadAsset("theme"));
+    ASSERT_NE(click, nullptr);
+    ASSERT_NE(theme, nullptr);
+    EXPECT_EQ(click->frames(), 2205u);
+    EXPECT_NEAR(static_cast<double>(theme->frames()), 2205, 64);
 }
 
 TEST_F(TreePublisherTest, PackagesCarryTheirArchivesAndAResourceListOfWhatIsInPlace) {

@@ -1,8 +1,10 @@
 // The synchronous local loads, the data callbacks with their byte reader and
 // the packed-data reader, over archives in the store.
 #include "resource/BinaryReader.h"
+#include "platform/SineWave.h"
 #include "platform/assets/AssetArchive.h"
 #include "platform/assets/TextAsset.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/core/Error.h"
 #include "platform/render/Texture2D.h"
 #include "platform/ui/RawImage.h"
@@ -200,6 +202,43 @@ TEST_F(LocalAssetAccessTest, TheImageStoreLoadsPicturesFromArchivesInTheStore) {
     ASSERT_TRUE(TextureManager::textureAssetDic().contains("logo"));
     EXPECT_EQ(TextureManager::GetJpg(ETextureUseType::Scene, "logo")->GetPixel(0, 0), (platform::Color{0, 0, 1, 1}));
     TextureManager::Reset();
+}
+
+TEST_F(LocalAssetAccessTest, AudioComesThroughTheQueueAsAClipAndItsArchiveGoesOnceIdle) {
+    Publish("voice", {{"sfx/chime.wav", platform::testing::SineWav(0.05)}}, {});
+    R& manager = R::instance();
+    manager.assets["chime"] = List("voice");
+    std::vector<std::size_t> frames;
+    platform::Ref<platform::AudioClip> kept;
+    R::LoadAudio("chime", [&](platform::AudioClip* clip) {
+        frames.push_back(clip->frames());
+        kept = clip;
+    });
+    R::LoadAudio("", [&](platform::AudioClip*) { frames.push_back(0); });
+    EXPECT_TRUE(frames.empty()) << "served from a later frame";
+    ASSERT_TRUE(RunUntil([&] { return Idle() && !manager.bundleRequests.contains("voice"); }));
+    EXPECT_EQ(frames, std::vector<std::size_t>{2205}) << "0.05 s at 44,100 Hz, and nothing for the empty name";
+    EXPECT_TRUE(kept) << "the clip outlives its released archive, for a script to play later";
+}
+
+TEST_F(LocalAssetAccessTest, AudioOfAnAssetThatIsNoClipIsACallbackError) {
+    int calls = 0;
+    R::LoadAudio("logo", [&](platform::AudioClip*) { ++calls; });
+    ASSERT_TRUE(RunUntil([&] { return Idle(); }));
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Load \"logo\" Fail !! Callback Exception : "));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "is not an audio clip"));
+}
+
+TEST_F(LocalAssetAccessTest, ABuiltInAudioClipLoadsQuietlyOrIsNothing) {
+    testing::WriteBytes(dir / "readonly/Resources/sound/ding.wav", platform::testing::SineWav(0.01));
+    testing::WriteBytes(dir / "readonly/Resources/sound/plain.txt", testing::BytesOf("no sound"));
+    platform::AudioClip* clip = R::ResourceLoadAudioClip("sound/ding");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->frames(), 441u);
+    EXPECT_EQ(R::ResourceLoadAudioClip("sound/plain"), nullptr) << "another kind is no clip";
+    EXPECT_EQ(R::ResourceLoadAudioClip("sound/absent"), nullptr);
+    EXPECT_TRUE(log.Lines().empty());
 }
 
 }  // namespace

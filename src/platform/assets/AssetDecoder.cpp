@@ -1,6 +1,7 @@
 #include "platform/assets/AssetDecoder.h"
 
 #include "platform/assets/AssetKind.h"
+#include "platform/audio/AudioFileDecoder.h"
 #include "platform/assets/ObjectTemplate.h"
 #include "platform/assets/TextAsset.h"
 #include "platform/core/Error.h"
@@ -43,6 +44,7 @@ std::shared_ptr<Object> AssetDecoder::Decode(std::string_view path, std::vector<
     switch (AssetKindOf(path)) {
     case AssetKind::Texture: return DecodeTexture(path, std::move(name), bytes);
     case AssetKind::ObjectTemplate: return DecodeTemplate(path, std::move(name), bytes);
+    case AssetKind::AudioClip: return AudioFileDecoder::Decode(std::move(name), bytes);
     case AssetKind::Text: break;
     }
     return std::make_shared<TextAsset>(std::move(name), std::move(bytes));

@@ -14,7 +14,8 @@ namespace quarnel::platform {
 class AssetDecoder {
 public:
     // Throws FormatError when the bytes do not hold that kind: a picture that
-    // does not decode, a prefab that is not one JSON object.
+    // does not decode, a prefab that is not one JSON object, a sound that is
+    // no readable WAV or OGG file.
     static std::shared_ptr<Object> Decode(std::string_view path, std::vector<std::uint8_t> bytes);
 };
 

@@ -16,6 +16,8 @@ constexpr KindSuffix kKindSuffixes[] = {
     {".png", AssetKind::Texture},
     {".jpg", AssetKind::Texture},
     {".jpeg", AssetKind::Texture},
+    {".wav", AssetKind::AudioClip},
+    {".ogg", AssetKind::AudioClip},
 };
 
 bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix) {
@@ -50,6 +52,16 @@ std::string_view WithoutLastExtension(std::string_view fileName) {
 AssetKind AssetKindOf(std::string_view fileName) {
     const KindSuffix* suffix = SuffixOf(FileNameOf(fileName));
     return suffix ? suffix->kind : AssetKind::Text;
+}
+
+std::string_view AssetKindName(AssetKind kind) {
+    switch (kind) {
+    case AssetKind::Texture: return "texture";
+    case AssetKind::ObjectTemplate: return "object template";
+    case AssetKind::AudioClip: return "audio clip";
+    case AssetKind::Text: return "text";
+    }
+    return "unknown";
 }
 
 std::vector<std::string> AssetNamesOf(std::string_view path) {

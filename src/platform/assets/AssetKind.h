@@ -8,11 +8,13 @@ namespace quarnel::platform {
 
 // What an asset file loads as, told by its extension (case-insensitive):
 // ".png", ".jpg", ".jpeg" a texture, ".prefab.json" an object template,
-// anything else a text asset. New kinds (audio clips, atlas data) are new
+// ".wav", ".ogg" an audio clip, anything else a text asset. New kinds (audio clips, atlas data) are new
 // rows of the extension table and new cases of AssetDecoder.
-enum class AssetKind { Texture, ObjectTemplate, Text };
+enum class AssetKind { Texture, ObjectTemplate, AudioClip, Text };
 
 AssetKind AssetKindOf(std::string_view fileName);
+// A kind's name in listings: "texture", "audio clip", ...
+std::string_view AssetKindName(AssetKind kind);
 
 // The names an asset file answers to, first the asset's own: its file name
 // without the kind's extension ("hero" for "ui/hero.prefab.json"), then, when

@@ -1,0 +1,100 @@
+#include "platform/audio/AudioMixer.h"
+
+#include "platform/core/Error.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <atomic>
+
+namespace quarnel::platform {
+namespace {
+
+constexpr int kMusicChannel = 0;
+constexpr int kChunkFrames = 1024;
+
+std::atomic<bool> deviceWanted{false};
+
+}  // namespace
+
+AudioMixer& AudioMixer::Current() {
+    Engine* engine = Engine::Current();
+    if (!engine) throw StateError("audio needs a running engine");
+    return engine->Service<AudioMixer>();
+}
+
+void AudioMixer::SetDeviceWanted(bool wanted) { deviceWanted = wanted; }
+
+AudioMixer::~AudioMixer() {
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void AudioMixer::Open() {
+    if (open_) return;
+    // An override: a driver named in the environment must not bring a
+    // device to a run that wants none. A run that wants one gets the
+    // environment's choice or SDL's own again.
+    if (deviceWanted) {
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    } else {
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) throw IoError(std::string("cannot start audio: ") + SDL_GetError());
+    // No format changes allowed: clips hold exactly this format, and SDL
+    // converts for the device.
+    if (Mix_OpenAudioDevice(AudioClip::kFrequency, AUDIO_S16SYS, AudioClip::kChannels, kChunkFrames, nullptr, 0) != 0) {
+        const std::string cause = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        throw IoError("cannot open audio output: " + cause);
+    }
+    Mix_AllocateChannels(1 + kEffectChannels);
+    // Effects never take the music channel.
+    Mix_ReserveChannels(1);
+    open_ = true;
+}
+
+Mix_Chunk* AudioMixer::ChunkOf(AudioClip& clip) {
+    if (!clip.chunk_) {
+        auto* samples = reinterpret_cast<Uint8*>(const_cast<std::int16_t*>(clip.samples_.data()));
+        clip.chunk_ = Mix_QuickLoad_RAW(samples, static_cast<Uint32>(clip.samples_.size() * sizeof(std::int16_t)));
+        if (!clip.chunk_) throw IoError("cannot play " + clip.name() + ": " + Mix_GetError());
+    }
+    return clip.chunk_;
+}
+
+void AudioMixer::PlayMusic(AudioClip& clip) {
+    Open();
+    if (Mix_PlayChannel(kMusicChannel, ChunkOf(clip), -1) < 0) {
+        throw IoError("cannot play " + clip.name() + ": " + Mix_GetError());
+    }
+}
+
+void AudioMixer::StopMusic() {
+    if (open_) Mix_HaltChannel(kMusicChannel);
+}
+
+bool AudioMixer::musicPlaying() const { return open_ && Mix_Playing(kMusicChannel) != 0; }
+
+bool AudioMixer::PlayEffect(AudioClip& clip) {
+    Open();
+    return Mix_PlayChannel(-1, ChunkOf(clip), 0) >= 0;
+}
+
+int AudioMixer::effectsPlaying() const {
+    if (!open_) return 0;
+    return Mix_Playing(-1) - (Mix_Playing(kMusicChannel) != 0 ? 1 : 0);
+}
+
+void AudioMixer::StopAll() {
+    if (open_) Mix_HaltChannel(-1);
+}
+
+std::string AudioMixer::driver() const {
+    const char* name = open_ ? SDL_GetCurrentAudioDriver() : nullptr;
+    return name ? name : "";
+}
+
+}  // namespace quarnel::platform
