@@ -14,13 +14,23 @@ void RoleController::Update() {
     animationTime = now + frameInterval;
     animationId = ChooseAnimation();
     if (!jmp) return;
-    jmp->Draw(*texture, colorTable, animationId, animationFrame);
+    const int drawn = DrawnAnimation();
+    mirrored = drawn != animationId;
+    jmp->Draw(*texture, colorTable, drawn, animationFrame);
     ++animationFrame;
-    if (animationFrame >= jmp->GetAnimationFrameCount(animationId)) {
+    if (animationFrame >= jmp->GetAnimationFrameCount(drawn)) {
         animationTrigger = EAnimationTrigger::None;
         // A dead character asks past the end; the frame lookup keeps showing the last one.
         if (!isDead) animationFrame = 0;
     }
+}
+
+// Right-facing directions are usually stored only as their left-facing
+// source; without frames of their own the source is drawn and shown flipped.
+int RoleController::DrawnAnimation() const {
+    if (jmp->GetAnimationFrameCount(animationId) > 0) return animationId;
+    const int source = Jmp::GetAnimationMirrorId(animationId, false);
+    return jmp->GetAnimationFrameCount(source) > 0 ? source : animationId;
 }
 
 int RoleController::ChooseAnimation() const { return inBattle ? BattleAnimation() : PeaceAnimation(); }

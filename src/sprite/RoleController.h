@@ -64,8 +64,11 @@ public:
     bool isRiding = false;
     bool isMoving = false;
     bool isSitting = false;
+    // The last frame drawn is the left-facing source's: show the texture flipped.
+    bool mirrored = false;
 
 private:
+    int DrawnAnimation() const;
     // Stores a changed state flag and restarts the animation at once.
     void SetState(bool& flag, bool value);
     void Trigger(EAnimationTrigger trigger);

@@ -80,6 +80,7 @@ protected:
     RoleControllerTest() : clock(std::make_shared<platform::ManualClock>()), engine(clock) {
         auto body = Layer(ERolePart::Body, BODY);
         Put(*body, 8, Frames(2));
+        Put(*body, 10, Frames(2));
         Put(*body, 17, Frames(2));
         Put(*body, 27, Frames(3));
         Put(*body, 29, Frames(2));
@@ -196,11 +197,27 @@ TEST_F(RoleControllerTest, AnotherDirectionRedrawsAtOnceFromTheCurrentFrame) {
     const double due = role.animationTime;
     role.SetDirection(0);
     EXPECT_EQ(role.animationTime, due);
-    role.SetDirection(4);
+    role.SetDirection(2);
     EXPECT_EQ(role.animationTime, 0);
     EXPECT_EQ(role.animationFrame, 1);
     role.Update();
-    EXPECT_EQ(role.animationId, 12);
+    EXPECT_EQ(role.animationId, 10);
+    EXPECT_EQ(ShownFrame(), 1);
+}
+
+TEST_F(RoleControllerTest, ARightFacingDirectionWithoutFramesDrawsItsSourceFlipped) {
+    role.SetDirection(6);
+    role.Update();
+    EXPECT_EQ(role.animationId, 14);
+    EXPECT_TRUE(role.mirrored) << "14 is drawn from 10";
+    EXPECT_EQ(ShownFrame(), 0);
+    EXPECT_EQ(role.animationFrame, 1);
+    Tick();
+    EXPECT_EQ(ShownFrame(), 1);
+    EXPECT_EQ(role.animationFrame, 0) << "the source's two frames loop";
+    role.SetDirection(4);
+    role.Update();
+    EXPECT_FALSE(role.mirrored);
 }
 
 TEST_F(RoleControllerTest, TriggersRestartTheAnimation) {
