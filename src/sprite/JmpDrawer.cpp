@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/JsonFields.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RefRemap.h"
 #include "sprite/JmpAtlasMaker.h"
@@ -231,6 +232,16 @@ void JmpDrawer::Awake() {
 void JmpDrawer::RemapReferences(const platform::ReferenceMap& map) {
     platform::RemapRef(map, rawImage);
     platform::RemapRef(map, rectTransform);
+}
+
+void JmpDrawer::ReadFields(const nlohmann::json& fields) {
+    platform::ReadField(fields, "offsetX", offsetX);
+    platform::ReadField(fields, "offsetY", offsetY);
+}
+
+void JmpDrawer::WriteFields(nlohmann::json& fields) const {
+    fields["offsetX"] = offsetX;
+    fields["offsetY"] = offsetY;
 }
 
 void JmpDrawer::CallListener() const {

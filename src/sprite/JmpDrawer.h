@@ -69,6 +69,9 @@ public:
     void Awake() override;
     void Update() override;
     void RemapReferences(const platform::ReferenceMap& map) override;
+    // Scene files: offsetX and offsetY.
+    void ReadFields(const nlohmann::json& fields) override;
+    void WriteFields(nlohmann::json& fields) const override;
 
     platform::Ref<platform::RawImage> rawImage;
     platform::Ref<platform::RectTransform> rectTransform;
