@@ -114,7 +114,7 @@ void PlayerViewer::Connect() {
     using platform::Toggle;
     listen(sexDropdown, &Dropdown::onValueChanged, to("OnSexChanged", &P::OnSexChanged));
     listen(directionDropdown, &Dropdown::onValueChanged, to("OnDirectionChanged", &P::OnDirectionChanged));
-    for (const auto* field : {&bodyInput, &hairInput, &clothesInput, &helmInput, &wristInput, &bootsInput, &weaponInput}) {
+    for (const auto* field : PartFields()) {
         listen(*field, &InputField::onEndEdit, to("OnInputEndEdit", &P::OnInputEndEdit));
     }
     listen(inBattleToggle, &Toggle::onValueChanged, to("OnInBattleChanged", &P::OnInBattleChanged));
@@ -136,10 +136,12 @@ void PlayerViewer::Connect() {
     }
 }
 
+std::array<Ref<platform::InputField>*, 7> PlayerViewer::PartFields() {
+    return {&bodyInput, &hairInput, &clothesInput, &helmInput, &wristInput, &bootsInput, &weaponInput};
+}
+
 void PlayerViewer::OnSexChanged(int value) {
-    for (const auto* field : {&bodyInput, &hairInput, &clothesInput, &helmInput, &wristInput, &bootsInput, &weaponInput}) {
-        SetText(*field, "0");
-    }
+    for (const auto* field : PartFields()) SetText(*field, "0");
     SetOff(isRidingToggle);
     SetOff(isSittingToggle);
     if (value >= 0 && value < SEX_OPTIONS) {
@@ -240,9 +242,7 @@ void PlayerViewer::RemapReferences(const platform::ReferenceMap& map) {
     using platform::RemapRef;
     RemapRef(map, sexDropdown);
     RemapRef(map, directionDropdown);
-    for (auto* field : {&bodyInput, &hairInput, &clothesInput, &helmInput, &wristInput, &bootsInput, &weaponInput}) {
-        RemapRef(map, *field);
-    }
+    for (auto* field : PartFields()) RemapRef(map, *field);
     RemapRef(map, normalPanel);
     RemapRef(map, battlePanel);
     for (auto* toggle : {&inBattleToggle, &isMovingToggle, &isRidingToggle, &isSittingToggle, &isDeadToggle,

@@ -5,6 +5,7 @@
 #include "platform/scene/Component.h"
 #include "sprite/RoleController.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -91,6 +92,8 @@ public:
     platform::Ref<platform::Slider> blueSlider;
 
 private:
+    // The seven number fields, body first.
+    std::array<platform::Ref<platform::InputField>*, 7> PartFields();
     void Connect();
     void ShowCharacter();
     void FillPalette();
