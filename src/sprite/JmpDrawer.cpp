@@ -36,6 +36,14 @@ std::optional<int> HeightIn(const AtlasRectTable& rects, int animationId) {
 
 }  // namespace
 
+JmpDrawer::JmpDrawer(const JmpDrawer& other)
+    : ComponentOf(other),
+      rawImage(other.rawImage),
+      rectTransform(other.rectTransform),
+      luaListener(other.luaListener),
+      offsetX(other.offsetX),
+      offsetY(other.offsetY) {}
+
 std::string JmpDrawer::AtlasKey(const PictureIds& pictures, const TintCodes& tints, const ActionFilter& actions) {
     std::string key;
     auto append = [&key](long long value) {

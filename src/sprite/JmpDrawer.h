@@ -37,6 +37,12 @@ public:
     using PictureIds = std::array<std::uint16_t, PICTURE_COUNT>;
     using TintCodes = std::array<std::int32_t, TINT_COUNT>;
 
+    JmpDrawer() = default;
+    // A copy (an instantiated object) starts idle: the atlas texture is the
+    // original's, handed out once by the pool, so only the original gives it back.
+    JmpDrawer(const JmpDrawer& other);
+    JmpDrawer& operator=(const JmpDrawer&) = delete;
+
     // The text that names one build: ids, tints and actions joined by "_".
     static std::string AtlasKey(const PictureIds& pictures, const TintCodes& tints, const ActionFilter& actions);
 

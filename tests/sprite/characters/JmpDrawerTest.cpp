@@ -371,6 +371,22 @@ TEST_F(JmpDrawerTest, AnAtlasForADestroyedDrawerIsDropped) {
     EXPECT_TRUE(TexturePool::usingTextures().empty());
 }
 
+TEST_F(JmpDrawerTest, AnInstantiatedCopyStartsIdleAndNeverGivesBackTheOriginalsTexture) {
+    Build(Body(BODY), std::vector<int>{8});
+    drawer->offsetX = 6;
+    platform::GameObject& copy = engine.scene().Instantiate(*drawer->gameObject());
+    auto* copied = copy.GetComponent<JmpDrawer>();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->rawImage.get(), copy.GetComponent<RawImage>());
+    EXPECT_EQ(copied->offsetX, 6);
+    EXPECT_FALSE(copied->atlas);
+    EXPECT_FALSE(copied->atlasKey);
+    EXPECT_FALSE(copied->active());
+    EXPECT_FALSE(copied->Disable());
+    EXPECT_TRUE(TexturePool::poolTextures().empty()) << "the original still shows its atlas";
+    EXPECT_TRUE(drawer->Disable());
+}
+
 TEST_F(JmpDrawerTest, TheMakersWorkersDeliverTheAtlas) {
     drawer->GenerateAndDraw(Body(BODY, HAIR), {}, std::vector<int>{16});
     for (int i = 0; i < 20000 && listened == 0; ++i) {
