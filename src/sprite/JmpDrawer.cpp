@@ -10,6 +10,7 @@
 #include "sprite/RolePicManager.h"
 #include "sprite/TexturePool.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quarnel::sprite {
@@ -21,10 +22,11 @@ constexpr std::array<ERolePart, JmpDrawer::PICTURE_COUNT> LAYERS = {
     ERolePart::Clothes, ERolePart::Clothes, ERolePart::Weapon, ERolePart::Cape,
 };
 
+// The palette regions tinted by the five codes, in order.
 constexpr EColorPart TINTED_PARTS[] = {
-    EColorPart::Helm,  EColorPart::Hair,   EColorPart::Skin,       EColorPart::Clothes, EColorPart::Orna1,
-    EColorPart::Orna2, EColorPart::Orna3,  EColorPart::Orna4,      EColorPart::Boots,   EColorPart::Weapon,
-    EColorPart::WeaponOrna, EColorPart::Wrist, EColorPart::Cape,
+    EColorPart::Helm,   EColorPart::Hair,       EColorPart::Skin,  EColorPart::Clothes, EColorPart::Orna1,
+    EColorPart::Orna2,  EColorPart::Orna3,      EColorPart::Orna4, EColorPart::Boots,   EColorPart::Weapon,
+    EColorPart::WeaponOrna, EColorPart::Wrist,  EColorPart::Cape,
 };
 
 // The rectangle's height at key animationId * 100, else the first one's; null when the map is empty.
