@@ -10,7 +10,9 @@
 #include "platform/present/Presenter.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CanvasUpdate.h"
 #include "platform/ui/Dropdown.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/Screen.h"
@@ -188,6 +190,31 @@ TEST_F(ViewerSceneTest, TheBattleToggleSwapsThePanelsAndTheDirectionList) {
     EXPECT_EQ(viewer->roleController().animationTrigger, sprite::EAnimationTrigger::MagicAttack);
     viewer->isDeadToggle->setIsOn(true);
     EXPECT_TRUE(viewer->roleController().isDead);
+}
+
+// The window's pointer reaches the screen's widgets: on a 1280 x 720 screen
+// canvas and screen pixels agree, measured from the bottom-left corner.
+TEST_F(ViewerSceneTest, TapsOnTheListAndTheToggleReachTheirHandlers) {
+    platform::EventSystem& events = *platform::EventSystem::current();
+    auto tap = [&](platform::Vector2 at) {
+        // Laid out as a presenter's frame does before input is read.
+        platform::CanvasUpdate::Run(engine.scene());
+        events.PointerDown(0, at);
+        events.PointerUp(0, at);
+        Step();
+    };
+    // The sex list at (140, 640), 220 x 40; its options drop below it, 40 each.
+    tap({250, 660});
+    ASSERT_TRUE(viewer->sexDropdown->IsExpanded());
+    tap({250, 580});
+    EXPECT_EQ(viewer->sexDropdown->value(), 1);
+    EXPECT_EQ(viewer->bodyInput->text(), "2000");
+    ASSERT_TRUE(viewer->roleController().jmp);
+    // The battle toggle's box at (30, 156), 28 x 28.
+    tap({44, 170});
+    EXPECT_TRUE(viewer->inBattleToggle->isOn());
+    EXPECT_TRUE(viewer->battlePanel->activeSelf());
+    EXPECT_TRUE(viewer->roleController().inBattle);
 }
 
 TEST_F(ViewerSceneTest, ABadNumberStopsTheRebuildWithALoggedError) {
