@@ -1,5 +1,6 @@
 #include "client/BuiltInScene.h"
 #include "client/HostSetup.h"
+#include "client/ViewerScene.h"
 
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/Log.h"
@@ -40,6 +41,8 @@ struct Options {
     bool window = false;
     fs::path recordFile;
     fs::path replayFile;
+    // --viewer: the character viewer instead of the game; a folder of role pictures may follow.
+    std::optional<fs::path> viewer;
 };
 
 // Where each frame's input comes from (the window or a replay) and where
@@ -112,6 +115,18 @@ std::string LoadFirstScene(platform::Engine& engine, const Options& options) {
     return sceneFile.string();
 }
 
+std::string StartGame(platform::Engine& engine, const Options& options) {
+    app::SetUpHost(options.readonlyDir);
+    return LoadFirstScene(engine, options);
+}
+
+// The viewer runs no scripts and reaches no server: it needs no build
+// configuration, so an artist can run it on a bare installation.
+std::string StartViewer(platform::Engine& engine, const fs::path& pictureFolder) {
+    app::BuildViewerScene(engine.scene(), pictureFolder.empty() ? std::nullopt : std::optional(pictureFolder));
+    return "character viewer";
+}
+
 std::unique_ptr<platform::Presenter> MakePresenter(platform::Engine& engine, const Options& options) {
     std::unique_ptr<platform::Presenter> presenter;
     if (options.window) {
@@ -181,8 +196,7 @@ int Run(const Options& options) {
                                        : std::make_shared<platform::SteadyClock>());
     std::string sceneName;
     try {
-        app::SetUpHost(options.readonlyDir);
-        sceneName = LoadFirstScene(engine, options);
+        sceneName = options.viewer ? StartViewer(engine, *options.viewer) : StartGame(engine, options);
     } catch (const std::exception& e) {
         std::cerr << "quarnel: " << e.what() << "\n";
         return kExitBadStart;
@@ -228,6 +242,11 @@ int main(int argc, char** argv) {
     cli.add_option("--replay", options.replayFile,
                    "feed the input recorded in this file at its frames (the window's own input is ignored)")
         ->check(CLI::ExistingFile);
+    fs::path viewerFolder;
+    cli.add_option("--viewer", viewerFolder,
+                   "open the character viewer; role pictures from this folder of .jmxa files (default: the store's)")
+        ->expected(0, 1)
+        ->check(CLI::ExistingDirectory);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -236,6 +255,7 @@ int main(int argc, char** argv) {
         std::cerr << "quarnel: " << e.what() << " (see --help)\n";
         return kExitBadStart;
     }
+    if (cli.count("--viewer")) options.viewer = viewerFolder;
     if (options.frames < -1 || (options.frames < 0 && cli.count("--frames"))) {
         std::cerr << "quarnel: --frames must be 0 or more (see --help)\n";
         return kExitBadStart;

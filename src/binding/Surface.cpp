@@ -16,6 +16,7 @@ void RegisterSurface(Binder& binder) {
     RegisterScriptSurface(binder);
     RegisterNetSurface(binder);
     RegisterSpriteSurface(binder);
+    RegisterCharacterSurface(binder);
     RegisterUISurface(binder);
     RegisterListSurface(binder);
     RegisterResourceSurface(binder);

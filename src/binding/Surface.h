@@ -19,6 +19,7 @@ void RegisterScriptSurface(Binder& binder);
 void RegisterBootSurface(Binder& binder);
 void RegisterNetSurface(Binder& binder);
 void RegisterSpriteSurface(Binder& binder);
+void RegisterCharacterSurface(Binder& binder);
 void RegisterUISurface(Binder& binder);
 void RegisterListSurface(Binder& binder);
 void RegisterResourceSurface(Binder& binder);

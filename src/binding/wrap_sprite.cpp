@@ -1,4 +1,5 @@
 #include "binder/ClassBuilder.h"
+#include "binding/PooledTexture.h"
 #include "binding/Surface.h"
 #include "platform/render/Texture2D.h"
 #include "platform/ui/RawImage.h"
@@ -345,20 +346,6 @@ void RegisterAtlasMaker(Binder& binder) {
                   })
         .StaticReadOnly("instance", [] { return &JmpAtlasMaker::instance(); });
     DefineCallbackType(binder, "JmpAtlasMaker", "AtlasCallback");
-}
-
-// Scripts see pooled textures as engine objects; the pool owns them. A
-// texture the pool never handed out cannot be taken in, since nothing
-// would keep it alive while pooled.
-platform::Texture2DPtr PooledTexture(Texture2D* texture) {
-    if (!texture) return nullptr;
-    using sprite::TexturePool;
-    for (const auto* list : {&TexturePool::usingTextures(), &TexturePool::poolTextures()}) {
-        for (const platform::Texture2DPtr& held : *list) {
-            if (held.get() == texture) return held;
-        }
-    }
-    throw platform::ArgumentError("the texture was not handed out by TexturePool");
 }
 
 void RegisterTexturePool(Binder& binder) {

@@ -15,6 +15,7 @@
 #include "script/CryptUtils.h"
 #include "script/LuaHelper.h"
 #include "script/Util.h"
+#include "sprite/SpriteComponents.h"
 #include "ui/UIComponents.h"
 
 namespace quarnel::app {
@@ -46,6 +47,7 @@ void SetUpHost(platform::AppConfig config, const std::filesystem::path& readonly
 void RegisterComponentTypes() {
     platform::RegisterUIComponents();
     RegisterHostUIComponents();
+    sprite::RegisterSpriteComponents();
     platform::ComponentRegistry::Register<Main>();
     platform::ComponentRegistry::Register<NeritResourceManager>();
 }

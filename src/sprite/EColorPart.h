@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace quarnel::sprite {
 
@@ -23,5 +24,8 @@ enum class EColorPart : std::int32_t {
     Cape = 14,
     Shadow = 15,
 };
+
+// The part's name ("Hair"); a value outside the enumeration reads as its number.
+std::string ColorPartName(int value);
 
 }  // namespace quarnel::sprite

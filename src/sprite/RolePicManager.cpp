@@ -61,6 +61,16 @@ std::vector<std::uint8_t> ReadBlob(OpenArchiveState& archive, const JmpInfo& inf
     return blob;
 }
 
+// A listed name becomes a path to read only when it resolves inside the
+// folder: a link out of an artist's folder is not followed.
+bool ResolvesInside(const std::filesystem::path& folder, const std::filesystem::path& entry) {
+    std::error_code error;
+    const std::filesystem::path resolved = std::filesystem::canonical(entry, error);
+    if (error) return false;
+    const std::filesystem::path relative = resolved.lexically_relative(folder);
+    return !relative.empty() && *relative.begin() != "..";
+}
+
 }  // namespace
 
 std::filesystem::path RolePicManager::jmaFolder() {
@@ -95,8 +105,13 @@ void RolePicManager::Init() {
     State& s = state();
     for (ERolePart part : AllRoleParts()) s.jmpInfos[part] = {};
     try {
-        for (const auto& item : std::filesystem::directory_iterator(jmaFolder())) {
+        const std::filesystem::path folder = std::filesystem::canonical(jmaFolder());
+        for (const auto& item : std::filesystem::directory_iterator(folder)) {
             if (item.path().extension() != ".jmxa") continue;
+            if (!ResolvesInside(folder, item.path())) {
+                platform::Log::Warning("Skipped " + item.path().string() + ": it leads out of " + folder.string());
+                continue;
+            }
             ReadArchiveIndex(item.path());
         }
     } catch (const std::exception& e) {

@@ -40,6 +40,21 @@ protected:
     TempFolder root;
 };
 
+TEST_F(RolePicManagerTest, AnArchiveLinkLeadingOutOfTheFolderIsNotRead) {
+    JmxaWriter inside(1);
+    inside.Add(ERolePart::Body, 10, *Picture(ERolePart::Body, 4));
+    WriteArchive("JMA_00001.jmxa", inside);
+    JmxaWriter outside(2);
+    outside.Add(ERolePart::Body, 11, *Picture(ERolePart::Body, 5));
+    TempFolder::Write(root.path() / "elsewhere.jmxa", outside.Build());
+    std::filesystem::create_symlink(root.path() / "elsewhere.jmxa", jma() / "JMA_00002.jmxa");
+    LogCapture log;
+    RolePicManager::Init();
+    EXPECT_TRUE(RolePicManager::jmpInfos().at(ERolePart::Body).contains(10));
+    EXPECT_FALSE(RolePicManager::jmpInfos().at(ERolePart::Body).contains(11));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "JMA_00002.jmxa: it leads out of"));
+}
+
 TEST_F(RolePicManagerTest, DefaultPathsFollowTheStoreLayout) {
     RolePicManager::SetJmaFolder({});
     EXPECT_EQ(RolePicManager::firstPackFile(),

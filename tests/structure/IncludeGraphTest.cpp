@@ -24,7 +24,7 @@ const std::map<std::string, std::set<std::string>>& AllowedEdges() {
         {"apps/quarnel-tool",
          {"binding", "netscript", "publish", "devserver", "resource", "script", "binder", "sprite", "net", "pack", "runtime",
           "platform"}},
-        {"client", {"binding", "boot", "resource", "ui", "script", "net", "platform"}},
+        {"client", {"binding", "boot", "resource", "ui", "script", "net", "sprite", "platform"}},
         {"binding",
          {"netscript", "boot", "resource", "ui", "script", "binder", "framework", "net", "sprite", "services", "runtime",
           "platform"}},
