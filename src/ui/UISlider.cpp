@@ -10,13 +10,8 @@ UISlider::UISlider(const UISlider& other) : ComponentOf(other), parameter(other.
     Connect();
 }
 
-void UISlider::AddListener(Listener listener) { listeners_.push_back(std::move(listener)); }
-
 void UISlider::Connect() {
-    onValueChanged.AddListener([this](float) {
-        auto listeners = listeners_;
-        for (const auto& listener : listeners) listener(*this);
-    });
+    onValueChanged.AddListener([this](float) { listeners_.Notify(*this); });
 }
 
 }  // namespace quarnel

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "platform/ui/Slider.h"
+#include "ui/ListenerSet.h"
 
 #include <any>
-#include <functional>
-#include <vector>
 
 namespace quarnel {
 
@@ -13,18 +12,20 @@ namespace quarnel {
 class UISlider final : public platform::ComponentOf<UISlider, platform::Slider> {
 public:
     static constexpr std::string_view kTypeName = "UISlider";
-    using Listener = std::function<void(UISlider&)>;
+    using Listener = ListenerSet<UISlider&>::Call;
 
     UISlider();
     UISlider(const UISlider& other);
 
     // The owner's value, opaque to the widget (scripts keep theirs here).
     std::any parameter;
-    void AddListener(Listener listener);
+    // A listener with an identity already held is not added again.
+    void AddListener(Listener listener, const void* identity = nullptr) { listeners_.Add(std::move(listener), identity); }
+    std::size_t listenerCount() const { return listeners_.size(); }
 
 private:
     void Connect();
-    std::vector<Listener> listeners_;
+    ListenerSet<UISlider&> listeners_;
 };
 
 }  // namespace quarnel

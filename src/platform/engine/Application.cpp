@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -18,6 +19,7 @@ std::filesystem::path readonlyDir;
 std::filesystem::path dataDir;
 std::atomic<bool> quit{false};
 int frameRate = 0;
+int vSyncCountSetting = 1;
 // Quit is called from the client's signal handlers.
 static_assert(std::atomic<bool>::is_always_lock_free);
 
@@ -69,5 +71,7 @@ void Application::ResetQuit() { quit = false; }
 void Application::SetTargetFrameRate(int framesPerSecond) { frameRate = framesPerSecond; }
 int Application::targetFrameRate() { return frameRate; }
 int Application::pacedFrameRate() { return frameRate > 0 ? frameRate : kDefaultFrameRate; }
+void Application::SetVSyncCount(int count) { vSyncCountSetting = std::max(count, 0); }
+int Application::vSyncCount() { return vSyncCountSetting; }
 
 }  // namespace quarnel::platform

@@ -38,6 +38,10 @@ public:
     static int targetFrameRate();
     // The rate the loop paces to: the target, or the default when none is set.
     static int pacedFrameRate();
+    // Display refreshes per frame (0: vertical sync off, the loop paces to
+    // the target frame rate alone).
+    static void SetVSyncCount(int count);
+    static int vSyncCount();
 };
 
 }  // namespace quarnel::platform

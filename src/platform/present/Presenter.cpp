@@ -1,6 +1,7 @@
 #include "platform/present/Presenter.h"
 
 #include "platform/core/Error.h"
+#include "platform/render/Material.h"
 #include "platform/render/Texture2D.h"
 #include "platform/render/TextureFormat.h"
 #include "platform/ui/CanvasUpdate.h"
@@ -89,6 +90,49 @@ std::optional<InputKey> WindowKey(SDL_Keycode key) {
     case SDLK_KP_ENTER: return InputKey::Return;
     case SDLK_ESCAPE: return InputKey::Escape;
     default: return std::nullopt;
+    }
+}
+
+constexpr int kCircleSegments = 128;
+
+SDL_Rect ToSdlRect(const Rect& r, float screenHeight) {
+    return {static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(screenHeight - r.yMax())),
+            static_cast<int>(std::ceil(r.width)), static_cast<int>(std::ceil(r.height))};
+}
+
+// The screen box around a graphic's quads, canvas space.
+Rect ScreenBounds(const DrawItem& item, const std::vector<UIVertex>& quads) {
+    Vector2 first = item.localToWorld.Apply({quads[0].position.x, quads[0].position.y});
+    float minX = first.x, maxX = first.x, minY = first.y, maxY = first.y;
+    for (const UIVertex& v : quads) {
+        Vector2 p = item.localToWorld.Apply({v.position.x, v.position.y});
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    }
+    return {minX, minY, maxX - minX, maxY - minY};
+}
+
+// The focus shader: a ring from the clear circle out past the farthest
+// corner of the graphic's box, clipped to that box, in the graphic's colour.
+void BuildDimmingRing(const Rect& box, Vector2 centre, float radius, SDL_Color colour, float screenHeight,
+                      std::vector<SDL_Vertex>& vertices, std::vector<int>& indices) {
+    radius = std::max(radius, 0.0f);
+    float farthest = 0;
+    for (Vector2 corner : {Vector2{box.x, box.y}, Vector2{box.xMax(), box.y}, Vector2{box.x, box.yMax()},
+                           Vector2{box.xMax(), box.yMax()}}) {
+        farthest = std::max(farthest, std::hypot(corner.x - centre.x, corner.y - centre.y));
+    }
+    const float step = 2 * 3.14159265358979f / kCircleSegments;
+    // The outer polygon's edges must stay beyond the farthest corner.
+    const float outer = (std::max(farthest, radius) + 1) / std::cos(step / 2);
+    for (int k = 0; k <= kCircleSegments; ++k) {
+        float c = std::cos(step * static_cast<float>(k)), s = std::sin(step * static_cast<float>(k));
+        vertices.push_back({{centre.x + radius * c, screenHeight - (centre.y + radius * s)}, colour, {0, 0}});
+        vertices.push_back({{centre.x + outer * c, screenHeight - (centre.y + outer * s)}, colour, {0, 0}});
+    }
+    for (int k = 0; k < kCircleSegments; ++k) {
+        int i = 2 * k;
+        for (int corner : {i, i + 1, i + 3, i + 3, i + 2, i}) indices.push_back(corner);
     }
 }
 
@@ -207,21 +251,29 @@ void Presenter::Draw(Scene& scene) {
         auto& indices = backend_->indices;
         vertices.clear();
         indices.clear();
-        for (const UIVertex& v : quads) {
-            Vector2 p = item.localToWorld.Apply({v.position.x, v.position.y});
-            vertices.push_back({{p.x, h - p.y}, VertexColor(v.color, item.tint), {v.uv0.x, 1 - v.uv0.y}});
-        }
-        for (int q = 0; q + 3 < static_cast<int>(quads.size()); q += 4) {
-            for (int k : {0, 1, 2, 2, 3, 0}) indices.push_back(q + k);
-        }
-        if (item.clip) {
-            const Rect& c = *item.clip;
-            SDL_Rect clip{static_cast<int>(std::floor(c.x)), static_cast<int>(std::floor(h - c.yMax())),
-                          static_cast<int>(std::ceil(c.width)), static_cast<int>(std::ceil(c.height))};
-            SDL_RenderSetClipRect(r, &clip);
+        std::optional<SDL_Rect> clip;
+        if (item.clip) clip = ToSdlRect(*item.clip, h);
+        const Material* material = item.graphic->material().get();
+        if (material && material->shaderName() == Material::kFocusDimShader) {
+            const Vector4 centre = material->GetVector("_Center");
+            const Rect bounds = ScreenBounds(item, quads);
+            BuildDimmingRing(bounds, {centre.x, centre.y}, material->GetFloat("_Radius"),
+                             VertexColor(quads[0].color, item.tint), h, vertices, indices);
+            SDL_Rect box = ToSdlRect(bounds, h);
+            SDL_Rect both = box;
+            if (clip && !SDL_IntersectRect(&box, &*clip, &both)) continue;
+            clip = both;
+            sdlTexture = nullptr;
         } else {
-            SDL_RenderSetClipRect(r, nullptr);
+            for (const UIVertex& v : quads) {
+                Vector2 p = item.localToWorld.Apply({v.position.x, v.position.y});
+                vertices.push_back({{p.x, h - p.y}, VertexColor(v.color, item.tint), {v.uv0.x, 1 - v.uv0.y}});
+            }
+            for (int q = 0; q + 3 < static_cast<int>(quads.size()); q += 4) {
+                for (int k : {0, 1, 2, 2, 3, 0}) indices.push_back(q + k);
+            }
         }
+        SDL_RenderSetClipRect(r, clip ? &*clip : nullptr);
         SDL_RenderGeometry(r, sdlTexture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
                            static_cast<int>(indices.size()));
     }

@@ -29,6 +29,8 @@ public:
     FilterMode filterMode() const { return filterMode_; }
     void setFilterMode(FilterMode mode) { filterMode_ = mode; }
     float mipMapBias = 0;
+    // A texture kept only on the GPU: reading its pixels throws StateError.
+    bool readable = true;
 
     // Replaces the raw bytes. For decodable formats the length must be
     // width * height * bytes per pixel (ArgumentError otherwise).
@@ -42,7 +44,8 @@ public:
     // the bytes are not a picture; the texture is then unchanged.
     bool LoadImage(std::span<const std::uint8_t> encoded);
 
-    // x to the right, y up from the bottom row.
+    // x to the right, y up from the bottom row. Throws StateError when the
+    // texture is not readable.
     Color GetPixel(int x, int y) const;
     std::vector<Color> GetPixels() const;
     void SetPixel(int x, int y, Color color);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/scene/GameObject.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Signal.h"

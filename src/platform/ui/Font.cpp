@@ -55,6 +55,19 @@ void Synthesize(FT_Face face, FontStyle style) {
     if (Has(style, FontStyle::Bold) && !(face->style_flags & FT_STYLE_FLAG_BOLD)) FT_GlyphSlot_Embolden(slot);
 }
 
+std::map<int, Font::TextureRebuiltListener>& RebuiltListeners() {
+    static std::map<int, Font::TextureRebuiltListener> listeners;
+    return listeners;
+}
+
+// A listener may remove itself (or others) while being told.
+void NotifyTextureRebuilt(Font& font) {
+    auto listeners = RebuiltListeners();
+    for (const auto& [id, listener] : listeners) {
+        if (RebuiltListeners().contains(id)) listener(font);
+    }
+}
+
 }  // namespace
 
 struct Font::Face {
@@ -162,11 +175,13 @@ void Font::Place(SizeAtlas& atlas, Glyph& glyph, const unsigned char* pixels, in
         atlas.penY += atlas.rowHeight + kPadding;
         atlas.rowHeight = 0;
     }
+    const int versionBefore = atlas.version;
     while (atlas.penY + glyph.height + kPadding > atlas.height && atlas.height < kMaxAtlasHeight) {
         atlas.height *= 2;
         atlas.pixels.resize(static_cast<std::size_t>(kAtlasWidth) * static_cast<std::size_t>(atlas.height), 0);
         ++atlas.version;
     }
+    if (atlas.version != versionBefore) NotifyTextureRebuilt(*this);
     if (atlas.penY + glyph.height + kPadding > atlas.height || glyph.width + 2 * kPadding > kAtlasWidth) {
         glyph.width = glyph.height = 0;
         return;
@@ -241,6 +256,14 @@ const Texture2DPtr& Font::texture(int size) {
 }
 
 int Font::textureVersion(int size) { return Atlas(size).version; }
+
+int Font::AddTextureRebuiltListener(TextureRebuiltListener listener) {
+    static int nextId = 0;
+    RebuiltListeners().emplace(++nextId, std::move(listener));
+    return nextId;
+}
+
+void Font::RemoveTextureRebuiltListener(int id) { RebuiltListeners().erase(id); }
 
 Vector4 Font::GlyphUV(const Glyph& glyph, int size) {
     const SizeAtlas& atlas = Atlas(size);

@@ -4,6 +4,7 @@
 #include "platform/render/Texture2D.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -71,6 +72,12 @@ public:
     int textureVersion(int size);
     // Texture coordinates of a glyph: x, y = bottom-left; z, w = top-right.
     Vector4 GlyphUV(const Glyph& glyph, int size);
+
+    // Told, for any font, when one of its glyph textures was rebuilt larger
+    // (its glyphs' texture coordinates moved). The id removes the listener.
+    using TextureRebuiltListener = std::function<void(Font&)>;
+    static int AddTextureRebuiltListener(TextureRebuiltListener listener);
+    static void RemoveTextureRebuiltListener(int id);
 
 private:
     struct SizeAtlas;

@@ -9,7 +9,8 @@
 namespace quarnel::platform {
 
 Graphic::Graphic(const Graphic& other)
-    : Component(other), raycastTarget(other.raycastTarget), color_(other.color_), rendererColor_(other.rendererColor_) {}
+    : Component(other), raycastTarget(other.raycastTarget), color_(other.color_), rendererColor_(other.rendererColor_),
+      material_(other.material_) {}
 
 void Graphic::Awake() { gameObject()->UseRectTransform(); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Math.h"
+#include "platform/render/Material.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Transform.h"
 #include "platform/ui/UIVertex.h"
@@ -32,6 +33,9 @@ public:
     float rendererAlpha() const { return rendererColor_.a; }
     void setRendererAlpha(float alpha) { rendererColor_.a = alpha; }
     bool raycastTarget = true;
+    // Null draws with the default UI shader; a copied graphic shares it.
+    const MaterialPtr& material() const { return material_; }
+    void setMaterial(MaterialPtr material) { material_ = std::move(material); }
 
     RectTransform& rectTransform() const;
     // The nearest canvas at or above this object, or null.
@@ -68,6 +72,7 @@ protected:
 private:
     Color color_{1, 1, 1, 1};
     Color rendererColor_{1, 1, 1, 1};
+    MaterialPtr material_;
     bool verticesDirty_ = true;
     Rect builtRect_;
     std::vector<UIVertex> vertices_;

@@ -99,6 +99,10 @@ void Image::ReadFields(const nlohmann::json& fields) {
     ReadField(fields, "imageType", t);
     type_ = t == 1 ? Type::Sliced : Type::Simple;
     ReadField(fields, "fillCenter", fillCenter_);
+    const std::string current = material() ? material()->shaderName() : std::string();
+    std::string shader = current;
+    ReadField(fields, "material", shader);
+    if (shader != current) setMaterial(shader.empty() ? nullptr : std::make_shared<Material>(shader));
 }
 
 void Image::WriteFields(nlohmann::json& fields) const {
@@ -106,6 +110,7 @@ void Image::WriteFields(nlohmann::json& fields) const {
     fields["raycastTarget"] = raycastTarget;
     fields["imageType"] = static_cast<int>(type_);
     fields["fillCenter"] = fillCenter_;
+    fields["material"] = material() ? material()->shaderName() : std::string();
 }
 
 }  // namespace quarnel::platform

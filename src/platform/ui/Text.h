@@ -38,6 +38,8 @@ public:
     const Texture2D* mainTexture() const override;
     float preferredWidth() const override;
     float preferredHeight() const override;
+    // Lays the glyphs out again: the font's glyph texture was rebuilt.
+    void FontTextureChanged() { SetAllDirty(); }
     // The glyph layout behind the current vertices.
     const TextGenerator& cachedTextGenerator();
 
