@@ -83,5 +83,13 @@ TEST(Texture2D, LoadImageDecodesPngWithTheBottomRowFirst) {
     EXPECT_EQ(texture.height(), 2);
 }
 
+TEST(Texture2D, AnUnreadableTextureRefusesToBeRead) {
+    Texture2D texture(2, 2);
+    texture.SetPixel(1, 1, {1, 0, 0, 1});
+    EXPECT_EQ(texture.GetPixel(1, 1), (Color{1, 0, 0, 1}));
+    texture.readable = false;
+    EXPECT_THROW(texture.GetPixel(1, 1), StateError);
+}
+
 }  // namespace
 }  // namespace quarnel::platform

@@ -2,6 +2,7 @@
 #include "UiFixture.h"
 
 #include "platform/present/Presenter.h"
+#include "platform/render/Material.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Slider.h"
@@ -71,6 +72,34 @@ TEST_F(PresenterTest, TintGroupAlphaAndClipAreApplied) {
     EXPECT_NEAR(c.r, 128, 2);
     EXPECT_EQ(c.g, 0);
     EXPECT_EQ(PixelAt(pixels, 150, 50), (Color32{0, 0, 0, 255}));
+}
+
+// Half-black dimming over white, on the left 240 pixels only, clear inside
+// the circle of radius 40 around (100, 120).
+TEST_F(PresenterTest, TheFocusShaderDimsOutsideItsCircleWithinItsRectangle) {
+    ImageBox("White", {0, 0, 320, 240});
+    Image& dim = ImageBox("Dim", {0, 0, 240, 240});
+    dim.setColor({0, 0, 0, 0.5f});
+    auto material = std::make_shared<Material>(Material::kFocusDimShader);
+    material->SetFloat("_Radius", 40);
+    material->SetVector("_Center", {100, 120, 0, 0});
+    dim.setMaterial(material);
+    presenter->Draw(scene());
+    auto pixels = presenter->ReadPixels();
+    const Color32 white{255, 255, 255, 255};
+    for (Vector2 inside : {Vector2{100, 120}, Vector2{137, 120}, Vector2{100, 83}}) {
+        EXPECT_EQ(PixelAt(pixels, static_cast<int>(inside.x), static_cast<int>(inside.y)), white) << inside.x << "," << inside.y;
+    }
+    // Two on the ring's seam at angle 0.
+    for (Vector2 outside : {Vector2{143, 120}, Vector2{200, 120}, Vector2{5, 5}, Vector2{235, 235}, Vector2{100, 165}}) {
+        Color32 c = PixelAt(pixels, static_cast<int>(outside.x), static_cast<int>(outside.y));
+        EXPECT_NEAR(c.r, 128, 2) << outside.x << "," << outside.y;
+    }
+    EXPECT_EQ(PixelAt(pixels, 300, 120), white) << "nothing is dimmed beyond the graphic";
+
+    material->SetFloat("_Radius", 0);
+    presenter->Draw(scene());
+    EXPECT_NEAR(PixelAt(presenter->ReadPixels(), 100, 120).r, 128, 2) << "a closed circle dims everything";
 }
 
 TEST_F(PresenterTest, GoldenPanelWithImageRawImageSliderToggleAndChineseText) {

@@ -151,6 +151,34 @@ TEST_F(TextTest, GlyphTexturePerSizeHoldsTheGlyphCoverage) {
     EXPECT_NE(text->mainTexture(), texture20);
 }
 
+// Glyphs 180 pixels high outgrow the first texture of that size at once; no
+// other test uses the size. A listener that leaves while told is not told again.
+TEST_F(TextTest, GrowingAGlyphTextureTellsTheRebuiltListeners) {
+    FontPtr font = text->font();
+    const int versionBefore = font->textureVersion(180);
+    std::vector<const Font*> told;
+    int selfRemoving = 0;
+    const int keeper = Font::AddTextureRebuiltListener([&](Font& f) { told.push_back(&f); });
+    int leaver = 0;
+    leaver = Font::AddTextureRebuiltListener([&](Font&) {
+        ++selfRemoving;
+        Font::RemoveTextureRebuiltListener(leaver);
+    });
+    for (char32_t c : U"甲乙丙丁戊己庚辛") font->GetGlyph(c, 180);
+    Font::RemoveTextureRebuiltListener(keeper);
+    const int rebuilds = font->textureVersion(180) - versionBefore;
+    ASSERT_GE(rebuilds, 1);
+    // Once per glyph that made it grow, however many times it doubled.
+    EXPECT_GE(told.size(), 1u);
+    EXPECT_LE(told.size(), static_cast<std::size_t>(rebuilds));
+    for (const Font* f : told) EXPECT_EQ(f, font.get());
+    EXPECT_EQ(selfRemoving, 1);
+    const std::size_t toldBefore = told.size();
+    for (char32_t c : U"壬癸子丑寅卯") font->GetGlyph(c, 180);
+    ASSERT_GT(font->textureVersion(180) - versionBefore, rebuilds);
+    EXPECT_EQ(told.size(), toldBefore) << "a removed listener hears nothing";
+}
+
 TEST_F(TextTest, FontComesFromAppConfigAndAMissingOneLeavesTextsEmpty) {
     AppConfig saved = AppConfig::Current();
     EXPECT_THROW(Font::Load("/nonexistent/font.ttf"), IoError);

@@ -125,8 +125,10 @@ void BuildDimmingRing(const Rect& box, Vector2 centre, float radius, SDL_Color c
     const float step = 2 * 3.14159265358979f / kCircleSegments;
     // The outer polygon's edges must stay beyond the farthest corner.
     const float outer = (std::max(farthest, radius) + 1) / std::cos(step / 2);
+    // The last pair is the first again, exactly, so that the seam is one edge.
     for (int k = 0; k <= kCircleSegments; ++k) {
-        float c = std::cos(step * static_cast<float>(k)), s = std::sin(step * static_cast<float>(k));
+        const float angle = step * static_cast<float>(k % kCircleSegments);
+        const float c = std::cos(angle), s = std::sin(angle);
         vertices.push_back({{centre.x + radius * c, screenHeight - (centre.y + radius * s)}, colour, {0, 0}});
         vertices.push_back({{centre.x + outer * c, screenHeight - (centre.y + outer * s)}, colour, {0, 0}});
     }
