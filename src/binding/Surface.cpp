@@ -19,6 +19,7 @@ void RegisterSurface(Binder& binder) {
     RegisterCharacterSurface(binder);
     RegisterUISurface(binder);
     RegisterListSurface(binder);
+    RegisterSmallWidgetSurface(binder);
     RegisterResourceSurface(binder);
     RegisterServicesSurface(binder);
     RegisterTweenSurface(binder);

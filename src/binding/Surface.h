@@ -22,6 +22,7 @@ void RegisterSpriteSurface(Binder& binder);
 void RegisterCharacterSurface(Binder& binder);
 void RegisterUISurface(Binder& binder);
 void RegisterListSurface(Binder& binder);
+void RegisterSmallWidgetSurface(Binder& binder);
 void RegisterResourceSurface(Binder& binder);
 void RegisterServicesSurface(Binder& binder);
 void RegisterTweenSurface(Binder& binder);

@@ -1,5 +1,7 @@
 #include "binder/ClassBuilder.h"
+#include "binding/FunctionIdentity.h"
 #include "binding/Surface.h"
+#include "binding/WidgetParameter.h"
 #include "platform/ui/EventData.h"
 #include "ui/TriggerType.h"
 #include "ui/UIAnimationEvent.h"
@@ -29,24 +31,9 @@ TriggerType CheckTrigger(TriggerType type) {
     return type;
 }
 
-// A widget's parameter is opaque to the widget; scripts keep a script value in it.
-template <class W>
-ScriptValue ParameterOf(W& widget) {
-    const auto* value = std::any_cast<ScriptValue>(&widget.parameter);
-    return value ? *value : ScriptValue{};
-}
-template <class W>
-void SetParameter(W& widget, ScriptValue value) {
-    widget.parameter = std::move(value);
-}
-
 // A script listener: the same function given twice is one listener.
 UILuaEvent::ScriptListener ScriptListenerOf(lua_State* L, const LuaFunctionRef& function) {
-    if (!function) throw platform::ArgumentError("listener function expected");
-    function.Push(L);
-    const void* identity = lua_topointer(L, -1);
-    lua_pop(L, 1);
-    return {[function](UILuaEvent& event) { function.Call(&event); }, identity};
+    return {[function](UILuaEvent& event) { function.Call(&event); }, FunctionIdentity(L, function)};
 }
 
 // The event record under its own class, so pointer fields read on pointer events.
@@ -170,9 +157,9 @@ void RegisterAnimationEvent(Binder& binder) {
 void RegisterSlider(Binder& binder) {
     Define<UISlider>(binder, ClassKind::ComponentClass, "", "UISlider")
         .BaseName("Slider")
-        .Method("AddListener", [](UISlider& s, LuaFunctionRef function) {
-            if (!function) throw platform::ArgumentError("listener function expected");
-            s.AddListener([function](UISlider& self) { function.Call(&self); });
+        .Method("AddListener", [](UISlider& s, lua_State* L, LuaFunctionRef function) {
+            const void* identity = FunctionIdentity(L, function);
+            s.AddListener([function](UISlider& self) { function.Call(&self); }, identity);
         })
         .Property("parameter", &ParameterOf<UISlider>, &SetParameter<UISlider>)
         .Property("value", [](UISlider& s) { return s.value(); }, [](UISlider& s, float v) { s.setValue(v); });
