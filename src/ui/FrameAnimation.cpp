@@ -11,6 +11,12 @@ void FrameAnimation::Start(int startOrder, int maxOrder, float seconds, int loop
     running = maxOrder > 1;
 }
 
+bool FrameAnimation::Select(int order) {
+    if (order < 1 || order > count) return false;
+    nowOrder = order;
+    return true;
+}
+
 int FrameAnimation::Advance(double now) {
     if (!running || count <= 1 || now < nextChangeTime) return 0;
     nextChangeTime = now + interval;

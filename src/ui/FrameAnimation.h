@@ -22,6 +22,8 @@ struct FrameAnimation {
 
     // Runs only with more than one frame; the first step shows `startOrder` at once.
     void Start(int startOrder, int maxOrder, float seconds, int loopTimes);
+    // Makes `order` the current frame when it is one of 1..count.
+    bool Select(int order);
 
     // One frame's step of `widget` at time `now`: shows the frame that is
     // due, or, when the last loop ended, disables the widget (it is no longer

@@ -10,9 +10,7 @@ void UIRawImage::ShiftUV(int startOrder, int maxOrder, float interval, int loopT
 }
 
 void UIRawImage::ChangeOrder(int order) {
-    if (order < 1 || order > animation.count) return;
-    animation.nowOrder = order;
-    ShowFrame(order);
+    if (animation.Select(order)) ShowFrame(order);
 }
 
 void UIRawImage::ShowFrame(int frame) {

@@ -22,9 +22,7 @@ void UIRawImageEx::ContinuedPlay(std::string root, int startOrder, int maxOrder,
 }
 
 void UIRawImageEx::ChangeOrder(int order) {
-    if (order < 1 || order > animation.count) return;
-    animation.nowOrder = order;
-    ShowFrame(order);
+    if (animation.Select(order)) ShowFrame(order);
 }
 
 void UIRawImageEx::ShowFrame(int frame) {
