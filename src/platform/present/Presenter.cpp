@@ -1,6 +1,7 @@
 #include "platform/present/Presenter.h"
 
 #include "platform/core/Error.h"
+#include "platform/engine/Application.h"
 #include "platform/render/Material.h"
 #include "platform/render/Texture2D.h"
 #include "platform/render/TextureFormat.h"
@@ -145,6 +146,8 @@ struct Presenter::Backend {
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
     bool ownsVideo = false;
+    // The window's renderer starts synced to the display.
+    int appliedVSyncCount = 1;
 
     struct CachedTexture {
         SDL_Texture* texture = nullptr;
@@ -283,8 +286,15 @@ void Presenter::Draw(Scene& scene) {
     backend_->DropUnused();
 }
 
+// Follows the application's vertical sync setting, which a diagnostic
+// overlay may switch off while the game runs.
 void Presenter::Present() {
-    if (backend_->window) SDL_RenderPresent(backend_->renderer);
+    if (!backend_->window) return;
+    if (const int vSync = Application::vSyncCount(); vSync != backend_->appliedVSyncCount) {
+        SDL_RenderSetVSync(backend_->renderer, vSync > 0 ? 1 : 0);
+        backend_->appliedVSyncCount = vSync;
+    }
+    SDL_RenderPresent(backend_->renderer);
 }
 
 std::vector<std::uint8_t> Presenter::ReadPixels() const {
