@@ -6,8 +6,9 @@
 #include "platform/scene/JsonFields.h"
 #include "platform/ui/Text.h"
 
+#include <array>
 #include <limits>
-#include <regex>
+#include <string_view>
 
 namespace quarnel {
 namespace {
@@ -25,9 +26,38 @@ struct PlacedGlyph {
 
 }  // namespace
 
+namespace {
+
+// The length of the tag at `at`, or 0: the whole tags, and the opening ones
+// with a value up to the nearest '>' on the same line.
+std::size_t TagLengthAt(std::string_view text, std::size_t at) {
+    static constexpr std::array<std::string_view, 7> kWhole{"<b>", "</b>", "<i>", "</i>", "</size>", "</color>", "</material>"};
+    static constexpr std::array<std::string_view, 3> kValued{"<size=", "<color=", "<material="};
+    const std::string_view rest = text.substr(at);
+    for (std::string_view tag : kWhole) {
+        if (rest.starts_with(tag)) return tag.size();
+    }
+    for (std::string_view tag : kValued) {
+        if (!rest.starts_with(tag)) continue;
+        const std::size_t close = rest.find_first_of(">\n", tag.size());
+        if (close != std::string_view::npos && rest[close] == '>') return close + 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
 std::string LetterSpacing::WithoutTags(const std::string& text) {
-    static const std::regex tags(kRichTextTags);
-    return std::regex_replace(text, tags, "");
+    std::string shown;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t tag = text[at] == '<' ? TagLengthAt(text, at) : 0;
+        if (tag > 0) {
+            at += tag;
+        } else {
+            shown += text[at++];
+        }
+    }
+    return shown;
 }
 
 float LetterSpacing::SpacingAfter(char32_t c) const {

@@ -14,15 +14,15 @@ namespace quarnel {
 class LetterSpacing final : public platform::ComponentOf<LetterSpacing, platform::BaseMeshEffect> {
 public:
     static constexpr std::string_view kTypeName = "LetterSpacing";
-    static constexpr const char* kRichTextTags =
-        "<b>|</b>|<i>|</i>|<size=.*?>|</size>|<color=.*?>|</color>|<material=.*?>|</material>";
 
     float spacing = 0;
     float chineseSpacing = 0;
     float englishSpacing = 0;
     float digitSpacing = 0;
 
-    // The characters that are drawn or take room: the text without its tags.
+    // The characters that are drawn or take room: the text without its
+    // <b>, <i>, <size=...>, <color=...> and <material=...> tags and their
+    // closing tags (a value runs to the nearest '>' on its line).
     static std::string WithoutTags(const std::string& text);
     float SpacingAfter(char32_t c) const;
 

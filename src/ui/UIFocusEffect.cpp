@@ -30,6 +30,7 @@ void UIFocusEffect::Play(platform::Vector3 pos, float hight) {
     miniRaduis = hight;
     focusMaterial->SetVector(kCenter, {pos.x, pos.y, pos.z, 0});
     platform::MaterialPtr material = focusMaterial;
+    if (narrowing_) narrowing_->Kill();
     narrowing_ = platform::Tweens::To([material] { return material->GetFloat(kRadius); },
                                       [material](float radius) { material->SetFloat(kRadius, radius); }, miniRaduis,
                                       kNarrowSeconds);

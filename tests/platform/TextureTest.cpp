@@ -89,6 +89,8 @@ TEST(Texture2D, AnUnreadableTextureRefusesToBeRead) {
     EXPECT_EQ(texture.GetPixel(1, 1), (Color{1, 0, 0, 1}));
     texture.readable = false;
     EXPECT_THROW(texture.GetPixel(1, 1), StateError);
+    EXPECT_THROW(texture.GetPixels(), StateError);
+    EXPECT_EQ(texture.DecodePixel(1, 1), (Color{1, 0, 0, 1})) << "drawing still sees the bytes";
 }
 
 }  // namespace

@@ -62,6 +62,23 @@ TEST_F(PresenterTest, DecodedFormatsShowTheirColoursAndCompressedShowAPlaceholde
     for (Color32 c : {a, b}) EXPECT_TRUE(c == (Color32{255, 0, 255, 255}) || c == (Color32{0, 0, 0, 255}));
 }
 
+// Reading back is refused to scripts, not to drawing: a texture kept only on
+// the GPU still shows, whatever its format.
+TEST_F(PresenterTest, UnreadableTexturesAreDrawnAsTheyAre) {
+    const TextureFormat formats[] = {TextureFormat::RGBA32, TextureFormat::BGRA32, TextureFormat::ARGB32};
+    for (int i = 0; i < 3; ++i) {
+        Texture2DPtr texture = Quadrants(formats[i]);
+        texture->readable = false;
+        Box("Raw", {i * 80.0f, 0, 80, 80}).AddComponent<RawImage>()->setTexture(texture);
+    }
+    presenter->Draw(scene());
+    auto pixels = presenter->ReadPixels();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(PixelAt(pixels, i * 80 + 20, 20), (Color32{255, 0, 0, 255})) << static_cast<int>(formats[i]);
+        EXPECT_EQ(PixelAt(pixels, i * 80 + 60, 60), (Color32{255, 255, 255, 255})) << static_cast<int>(formats[i]);
+    }
+}
+
 TEST_F(PresenterTest, TintGroupAlphaAndClipAreApplied) {
     Image& image = ImageBox("Half", {0, 0, 100, 100});
     image.setColor({1, 1, 1, 1});

@@ -216,6 +216,17 @@ TEST_F(LetterSpacingTest, EachKindOfCharacterGetsItsOwnRoom) {
     }
 }
 
+TEST(LetterSpacingTagsTest, OnlyTheRichTextTagsAreLeftOut) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"<size=20>大</size><color=#ff0000>x</color><material=m>y</material><i>i</i><b>b</b>", "大xyib"},
+        {"<u>u</u> <quad size=2/>", "<u>u</u> <quad size=2/>"},
+        {"<size=2\n>a", "<size=2\n>a"},
+        {"a<b", "a<b"},
+        {"<color=red><color=blue>z", "z"},
+    };
+    for (auto [text, shown] : cases) EXPECT_EQ(LetterSpacing::WithoutTags(text), shown) << text;
+}
+
 TEST_F(LetterSpacingTest, CentredAndRightAlignedLinesStayInPlace) {
     const std::pair<TextAnchor, std::vector<float>> cases[] = {
         {TextAnchor::MiddleCenter, {-4, 0, 4}},

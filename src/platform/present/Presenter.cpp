@@ -62,7 +62,7 @@ std::vector<std::uint8_t> ToRgba(const Texture2D& texture) {
                 break;
             }
             default: {
-                Color c = texture.GetPixel(x, sourceRow);
+                Color c = texture.DecodePixel(x, sourceRow);
                 auto b = [](float f) { return static_cast<std::uint8_t>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255)); };
                 dst[0] = b(c.r), dst[1] = b(c.g), dst[2] = b(c.b), dst[3] = b(c.a);
             }

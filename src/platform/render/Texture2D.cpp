@@ -119,6 +119,10 @@ std::size_t Texture2D::Offset(int x, int y, std::size_t bpp) const {
 
 Color Texture2D::GetPixel(int x, int y) const {
     if (!readable) throw StateError("texture '" + name() + "' is not readable");
+    return DecodePixel(x, y);
+}
+
+Color Texture2D::DecodePixel(int x, int y) const {
     auto format = static_cast<TextureFormat>(formatCode_);
     auto bpp = BytesPerPixel(format);
     if (!bpp || data_.empty()) return {1, 0, 1, 1};

@@ -47,6 +47,8 @@ public:
     // x to the right, y up from the bottom row. Throws StateError when the
     // texture is not readable.
     Color GetPixel(int x, int y) const;
+    // The same for the drawing side, which sees every texture's bytes.
+    Color DecodePixel(int x, int y) const;
     std::vector<Color> GetPixels() const;
     void SetPixel(int x, int y, Color color);
     // Writes all pixels (row 0 = bottom row) in the texture's format.
