@@ -1,10 +1,12 @@
 #include "binding/Surface.h"
 
 #include "resource/MemoryRelease.h"
+#include "resource/TextureManager.h"
 #include "script/LuaManager.h"
 #include "script/Util.h"
 #include "ui/UIController.h"
 #include "ui/UILuaEvent.h"
+#include "ui/UIRawImageEx.h"
 #include "ui/UIText.h"
 
 namespace quarnel::binding {
@@ -47,6 +49,9 @@ void InstallSurface() {
             if (results.empty() || !results.front().isString()) return std::nullopt;
             return results.front().string();
         });
+    UIRawImageEx::SetFrameLoader([](platform::RawImage& target, const std::string& name) {
+        TextureManager::SetPng(ETextureUseType::None, name, &target);
+    });
 }
 
 }  // namespace quarnel::binding

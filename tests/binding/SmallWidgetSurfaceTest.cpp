@@ -1,6 +1,7 @@
 #include "script/ScriptFixture.h"
 
 #include "binder/Convert.h"
+#include "platform/core/Log.h"
 #include "platform/render/Material.h"
 #include "platform/ui/Image.h"
 #include "ui/GradientColor.h"
@@ -57,6 +58,16 @@ TEST_F(SmallWidgetSurfaceTest, RawImagesAnimateFromScriptsAndCallBackAtTheEnd) {
     Run("strip.shiftCount = 4 strip:ChangeOrder(4) series:ChangeOrder(9)");
     EXPECT_EQ(Eval("strip.uvRect.height"), "0.25");
     EXPECT_EQ(loaded.size(), 2u);
+}
+
+// The installed surface hands frames to the legacy image store by name.
+TEST_F(SmallWidgetSurfaceTest, SeriesFramesComeFromTheImageStore) {
+    Expose<UIRawImageEx>("series");
+    platform::LogCapture log;
+    Run("series:ContinuedPlay('NoSuchGlow', 1, 3, 0.1, 1) series:ChangeTexture()");
+    bool asked = false;
+    for (const auto& line : log.Lines()) asked |= line.text == "Get Png Fail !! NoSuchGlow_1 Not Found";
+    EXPECT_TRUE(asked) << "the store was not asked for NoSuchGlow_1";
 }
 
 TEST_F(SmallWidgetSurfaceTest, DropdownListenersAreHeldOnceAndTheirErrorsReachTheScript) {
