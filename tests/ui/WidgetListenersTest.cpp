@@ -1,13 +1,19 @@
 #include "../platform_ui/UiFixture.h"
 
 #include "platform/core/Error.h"
+#include "platform/present/Presenter.h"
+#include "platform/ui/InputEvent.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "ui/UIDropdown.h"
 #include "ui/UIInputField.h"
 #include "ui/UISlider.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <any>
 #include <stdexcept>
@@ -148,6 +154,34 @@ TEST_F(UIInputFieldTest, NotificationsFollowTheirFlags) {
         TypeAndLeave({"勇", "者"});
         EXPECT_EQ(heard, c.expected);
     }
+}
+
+// Keys and IME text as a window gets them: SDL's text input and key events,
+// pumped by the presenter into the event system.
+TEST_F(UIInputFieldTest, TypingInAWindowCallsTheListenersOnceAtTheEnd) {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    auto window = Presenter::CreateWindow(800, 600, "typing test");
+    const InputSink toEventSystem = [this](const InputEvent& event) { DeliverInput(*eventSystem, event); };
+    field->onChangeEvent = false;
+    Tap({150, 120});
+    for (const char* typed : {"勇", "者", "ab"}) {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        std::snprintf(event.text.text, sizeof event.text.text, "%s", typed);
+        SDL_PushEvent(&event);
+    }
+    SDL_Event backspace{};
+    backspace.type = SDL_KEYDOWN;
+    backspace.key.keysym.sym = SDLK_BACKSPACE;
+    SDL_PushEvent(&backspace);
+    EXPECT_TRUE(window->PumpEvents(toEventSystem));
+    EXPECT_TRUE(heard.empty());
+    SDL_Event enter{};
+    enter.type = SDL_KEYDOWN;
+    enter.key.keysym.sym = SDLK_RETURN;
+    SDL_PushEvent(&enter);
+    window->PumpEvents(toEventSystem);
+    EXPECT_EQ(heard, (std::vector<std::string>{"勇者a/name"}));
 }
 
 TEST_F(UIInputFieldTest, ClearedListenersHearNothing) {
