@@ -1,5 +1,6 @@
 #include "binder/ClassBuilder.h"
 #include "binding/FunctionIdentity.h"
+#include "binding/ScriptCallback.h"
 #include "binding/Surface.h"
 #include "binding/WidgetParameter.h"
 #include "platform/render/Material.h"
@@ -28,7 +29,7 @@ using platform::Vector3;
 // A loop-end callback from a script function; nil clears it.
 std::function<void()> LoopEndOf(LuaFunctionRef function) {
     if (!function) return {};
-    return [function] { function.Call(); };
+    return ScriptAction<>{std::move(function)};
 }
 
 // The engine types the small widgets stand on, with what scripts use of them.
