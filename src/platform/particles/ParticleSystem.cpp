@@ -1,0 +1,134 @@
+#include "platform/particles/ParticleSystem.h"
+
+#include "platform/engine/Time.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/JsonFields.h"
+#include "platform/scene/Transform.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace quarnel::platform {
+namespace {
+
+float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+
+float LifeFraction(const ParticleSystem::Particle& p) {
+    return p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
+}
+
+}  // namespace
+
+bool ParticleSystem::isEmitting() const { return loop || CycleTime() < duration; }
+
+void ParticleSystem::Restart() {
+    time_ = 0;
+    emitted_ = 0;
+    burstDone_ = false;
+    randomState_ = 0;
+    particles_.clear();
+}
+
+// xorshift32: small, fast and the same on every platform.
+float ParticleSystem::NextUnit() {
+    if (randomState_ == 0) randomState_ = static_cast<std::uint32_t>(randomSeed) * 2654435761u + 1u;
+    randomState_ ^= randomState_ << 13;
+    randomState_ ^= randomState_ >> 17;
+    randomState_ ^= randomState_ << 5;
+    return static_cast<float>(randomState_ >> 8) / static_cast<float>(1u << 24);
+}
+
+void ParticleSystem::Emit(int count) {
+    const float heading = velocity == Vector2{} ? 90.0f : std::atan2(velocity.y, velocity.x) * 180 / std::numbers::pi_v<float>;
+    for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) {
+        const float degrees = heading + (NextUnit() - 0.5f) * spreadAngle;
+        const float radians = degrees * std::numbers::pi_v<float> / 180;
+        const Vector2 direction{std::cos(radians), std::sin(radians)};
+        particles_.push_back({{}, velocity + direction * startSpeed, 0, startLifetime});
+    }
+}
+
+void ParticleSystem::Simulate(float dt) {
+    if (dt <= 0) return;
+    for (Particle& p : particles_) {
+        p.age += dt;
+        p.position = p.position + p.velocity * dt;
+    }
+    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+
+    const double before = CycleTime();
+    time_ += dt;
+    const double after = CycleTime();
+    const double end = loop ? after : std::min(after, static_cast<double>(duration));
+    const double begin = std::max(before, 0.0);
+    if (end < 0 || begin > end || (!loop && begin >= duration)) return;
+    if (!burstDone_) {
+        burstDone_ = true;
+        Emit(burstCount);
+    }
+    emitted_ += emissionRate * (end - begin);
+    const int whole = static_cast<int>(std::floor(emitted_));
+    emitted_ -= whole;
+    Emit(whole);
+}
+
+Color ParticleSystem::ColorOf(const Particle& particle) const {
+    const float t = LifeFraction(particle);
+    return {Lerp(startColor.r, endColor.r, t), Lerp(startColor.g, endColor.g, t), Lerp(startColor.b, endColor.b, t),
+            Lerp(startColor.a, endColor.a, t)};
+}
+
+float ParticleSystem::SizeOf(const Particle& particle) const { return Lerp(startSize, endSize, LifeFraction(particle)); }
+
+Vector2 ParticleSystem::ScreenOrigin() const {
+    Affine2D toCurrent;
+    for (const GameObject* object = gameObject(); object; object = object->parent()) {
+        const Transform& t = object->transform();
+        if (const auto* rect = dynamic_cast<const RectTransform*>(&t)) return (rect->LocalToWorldMatrix() * toCurrent).Apply({});
+        toCurrent = Affine2D{t.localScale.x, 0, 0, t.localScale.y, t.localPosition.x, t.localPosition.y} * toCurrent;
+    }
+    return toCurrent.Apply({});
+}
+
+void ParticleSystem::Update() { Simulate(Time::deltaTime()); }
+
+void ParticleSystem::ReadFields(const nlohmann::json& fields) {
+    ReadField(fields, "startDelay", startDelay);
+    ReadField(fields, "duration", duration);
+    ReadField(fields, "loop", loop);
+    ReadField(fields, "emissionRate", emissionRate);
+    ReadField(fields, "burstCount", burstCount);
+    ReadField(fields, "maxParticles", maxParticles);
+    ReadField(fields, "startLifetime", startLifetime);
+    ReadField(fields, "startSpeed", startSpeed);
+    ReadField(fields, "spreadAngle", spreadAngle);
+    ReadField(fields, "velocity", velocity);
+    ReadField(fields, "startColor", startColor);
+    ReadField(fields, "endColor", endColor);
+    ReadField(fields, "startSize", startSize);
+    ReadField(fields, "endSize", endSize);
+    ReadField(fields, "randomSeed", randomSeed);
+}
+
+void ParticleSystem::WriteFields(nlohmann::json& fields) const {
+    fields["startDelay"] = startDelay;
+    fields["duration"] = duration;
+    fields["loop"] = loop;
+    fields["emissionRate"] = emissionRate;
+    fields["burstCount"] = burstCount;
+    fields["maxParticles"] = maxParticles;
+    fields["startLifetime"] = startLifetime;
+    fields["startSpeed"] = startSpeed;
+    fields["spreadAngle"] = spreadAngle;
+    fields["velocity"] = ToJson(velocity);
+    fields["startColor"] = ToJson(startColor);
+    fields["endColor"] = ToJson(endColor);
+    fields["startSize"] = startSize;
+    fields["endSize"] = endSize;
+    fields["randomSeed"] = randomSeed;
+}
+
+}  // namespace quarnel::platform
