@@ -20,6 +20,7 @@ void RegisterSurface(Binder& binder) {
     RegisterUISurface(binder);
     RegisterListSurface(binder);
     RegisterResourceSurface(binder);
+    RegisterAssetSurface(binder);
     RegisterServicesSurface(binder);
     RegisterTweenSurface(binder);
     RegisterTextureSurface(binder);

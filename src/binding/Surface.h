@@ -23,6 +23,7 @@ void RegisterCharacterSurface(Binder& binder);
 void RegisterUISurface(Binder& binder);
 void RegisterListSurface(Binder& binder);
 void RegisterResourceSurface(Binder& binder);
+void RegisterAssetSurface(Binder& binder);
 void RegisterServicesSurface(Binder& binder);
 void RegisterTweenSurface(Binder& binder);
 void RegisterTextureSurface(Binder& binder);
