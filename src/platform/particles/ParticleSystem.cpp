@@ -28,17 +28,18 @@ void ParticleSystem::Restart() {
     time_ = 0;
     emitted_ = 0;
     burstDone_ = false;
-    randomState_ = 0;
+    randomCount_ = 0;
     particles_.clear();
 }
 
-// xorshift32: small, fast and the same on every platform.
+// A counter through a 32-bit mixing function: evenly spread from the first
+// value on, and the same on every platform.
 float ParticleSystem::NextUnit() {
-    if (randomState_ == 0) randomState_ = static_cast<std::uint32_t>(randomSeed) * 2654435761u + 1u;
-    randomState_ ^= randomState_ << 13;
-    randomState_ ^= randomState_ >> 17;
-    randomState_ ^= randomState_ << 5;
-    return static_cast<float>(randomState_ >> 8) / static_cast<float>(1u << 24);
+    std::uint32_t z = static_cast<std::uint32_t>(randomSeed) * 0x9E3779B9u + ++randomCount_ * 0x85EBCA6Bu;
+    z = (z ^ (z >> 16)) * 0x7FEB352Du;
+    z = (z ^ (z >> 15)) * 0x846CA68Bu;
+    z ^= z >> 16;
+    return static_cast<float>(z >> 8) / static_cast<float>(1u << 24);
 }
 
 void ParticleSystem::Emit(int count) {

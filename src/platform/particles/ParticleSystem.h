@@ -77,7 +77,7 @@ private:
     double time_ = 0;
     double emitted_ = 0;
     bool burstDone_ = false;
-    std::uint32_t randomState_ = 0;
+    std::uint32_t randomCount_ = 0;
     std::vector<Particle> particles_;
 };
 
