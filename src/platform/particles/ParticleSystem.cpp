@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <type_traits>
 
 namespace quarnel::platform {
 namespace {
@@ -96,40 +97,38 @@ Vector2 ParticleSystem::ScreenOrigin() const {
 
 void ParticleSystem::Update() { Simulate(Time::deltaTime()); }
 
+// One list of the scene-file fields serves both directions.
+template <class Self, class Visit>
+void ParticleSystem::VisitFields(Self& self, Visit visit) {
+    visit("startDelay", self.startDelay);
+    visit("duration", self.duration);
+    visit("loop", self.loop);
+    visit("emissionRate", self.emissionRate);
+    visit("burstCount", self.burstCount);
+    visit("maxParticles", self.maxParticles);
+    visit("startLifetime", self.startLifetime);
+    visit("startSpeed", self.startSpeed);
+    visit("spreadAngle", self.spreadAngle);
+    visit("velocity", self.velocity);
+    visit("startColor", self.startColor);
+    visit("endColor", self.endColor);
+    visit("startSize", self.startSize);
+    visit("endSize", self.endSize);
+    visit("randomSeed", self.randomSeed);
+}
+
 void ParticleSystem::ReadFields(const nlohmann::json& fields) {
-    ReadField(fields, "startDelay", startDelay);
-    ReadField(fields, "duration", duration);
-    ReadField(fields, "loop", loop);
-    ReadField(fields, "emissionRate", emissionRate);
-    ReadField(fields, "burstCount", burstCount);
-    ReadField(fields, "maxParticles", maxParticles);
-    ReadField(fields, "startLifetime", startLifetime);
-    ReadField(fields, "startSpeed", startSpeed);
-    ReadField(fields, "spreadAngle", spreadAngle);
-    ReadField(fields, "velocity", velocity);
-    ReadField(fields, "startColor", startColor);
-    ReadField(fields, "endColor", endColor);
-    ReadField(fields, "startSize", startSize);
-    ReadField(fields, "endSize", endSize);
-    ReadField(fields, "randomSeed", randomSeed);
+    VisitFields(*this, [&fields](const char* key, auto& value) { ReadField(fields, key, value); });
 }
 
 void ParticleSystem::WriteFields(nlohmann::json& fields) const {
-    fields["startDelay"] = startDelay;
-    fields["duration"] = duration;
-    fields["loop"] = loop;
-    fields["emissionRate"] = emissionRate;
-    fields["burstCount"] = burstCount;
-    fields["maxParticles"] = maxParticles;
-    fields["startLifetime"] = startLifetime;
-    fields["startSpeed"] = startSpeed;
-    fields["spreadAngle"] = spreadAngle;
-    fields["velocity"] = ToJson(velocity);
-    fields["startColor"] = ToJson(startColor);
-    fields["endColor"] = ToJson(endColor);
-    fields["startSize"] = startSize;
-    fields["endSize"] = endSize;
-    fields["randomSeed"] = randomSeed;
+    VisitFields(*this, [&fields](const char* key, const auto& value) {
+        if constexpr (std::is_arithmetic_v<std::decay_t<decltype(value)>>) {
+            fields[key] = value;
+        } else {
+            fields[key] = ToJson(value);
+        }
+    });
 }
 
 }  // namespace quarnel::platform

@@ -71,6 +71,8 @@ public:
 private:
     // Emitting time within the current cycle, or a negative value while delayed.
     double CycleTime() const { return time_ - startDelay; }
+    template <class Self, class Visit>
+    static void VisitFields(Self& self, Visit visit);
     void Emit(int count);
     float NextUnit();
 
