@@ -2,6 +2,7 @@
 #include "binding/Surface.h"
 #include "framework/ResourceManager.h"
 #include "platform/assets/AtlasAsset.h"
+#include "platform/assets/LoadedAssets.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Sprite.h"
@@ -20,14 +21,26 @@ using Particles = NeritParticleManager;
 // they stay paired.
 void RegisterAtlasManager(Binder& binder) {
     Define<platform::AtlasAsset>(binder, ClassKind::Class, "", "NeritAtlasManager")
-        .New<>()
+        // Scripts hold engine objects by weak handle: the engine keeps a
+        // script-made atlas for as long as it runs.
+        .NewWith([]() -> platform::AtlasAsset* {
+            auto atlas = std::make_shared<platform::AtlasAsset>();
+            platform::AtlasAsset* made = atlas.get();
+            platform::LoadedAssets::Current().Keep(std::move(atlas));
+            return made;
+        })
         .Method("Add",
                 [](platform::AtlasAsset& atlas, std::string atlasName, platform::Sprite* sprite) {
                     // A copy: the script's sprite may belong to an archive that closes.
                     atlas.Add(atlasName, std::make_shared<platform::Sprite>(Required(sprite, "sprite")));
                 })
         .ReadOnly("atlasNames", [](platform::AtlasAsset& atlas) { return atlas.atlasNames; })
-        .ReadOnly("sprites", [](platform::AtlasAsset& atlas) { return atlas.sprites; })
+        .ReadOnly("sprites",
+                  [](platform::AtlasAsset& atlas) {
+                      std::vector<platform::Sprite*> sprites;
+                      for (const platform::SpritePtr& sprite : atlas.sprites) sprites.push_back(sprite.get());
+                      return sprites;
+                  })
         .Function("Initialize", &NeritAtlasManager::Initialize)
         .Function("Get", [](std::string atlasName, std::string spriteName) {
             return NeritAtlasManager::Get(atlasName, spriteName);
