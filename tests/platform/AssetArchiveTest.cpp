@@ -396,6 +396,23 @@ TEST_F(AssetArchiveTest, BuiltInResourcesAreFoundByPathWithoutExtension) {
     EXPECT_EQ(Resources::LoadSprite("notes"), nullptr) << "only pictures make sprites";
 }
 
+TEST_F(AssetArchiveTest, ABuiltInAtlasNamesItsPictureFromTheResourcesFolder) {
+    const fs::path resources = dir / "readonly" / "Resources";
+    WriteBytes(resources / "art" / "strip.png", PngBytes(4, 2, 4, kStrip));
+    WriteBytes(resources / "ui" / "Atlas.atlas",
+               BytesOf(R"({"atlases": [{"name": "A", "texture": "art/strip.png", "sprites": [{"name": "red", "rect": [0, 0, 1, 1]}]}]})"));
+    WriteBytes(resources / "ui" / "Escape.atlas",
+               BytesOf(R"({"atlases": [{"name": "A", "texture": "../secret.png", "sprites": []}]})"));
+    WriteBytes(dir / "readonly" / "secret.png", PngBytes(4, 2, 4, kStrip));
+
+    auto* atlas = Resources::Load<AtlasAsset>("ui/Atlas");
+    ASSERT_NE(atlas, nullptr) << Joined(log);
+    ASSERT_EQ(atlas->sprites.size(), 1u);
+    EXPECT_EQ(atlas->sprites[0]->texture()->GetPixel(0, 1), (Color{1, 0, 0, 1}));
+    EXPECT_EQ(Resources::Load("ui/Escape"), nullptr) << "a picture outside the resources folder";
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "refused picture path ../secret.png")) << Joined(log);
+}
+
 // The same archive served over HTTPS on loopback.
 class AssetArchiveDownloadTest : public testing::HttpsFixture {
 protected:
