@@ -153,6 +153,22 @@ TEST_F(ResourceManagerTest, ADependencyAlreadyOpenIsCountedNotReopened) {
     EXPECT_EQ(Count("ui/main.bndl"), 1);
 }
 
+TEST_F(ResourceManagerTest, AnArchiveWhoseDependencyWasClosedReopensOnlyTheDependency) {
+    loader->LoadTemplate("main", "hero", Record("first"));
+    ASSERT_TRUE(RunUntil([&] { return Idle(); }));
+    loader->UnloadArchive("common", false);
+    ASSERT_EQ(Count("ui/common.bndl"), -1);
+    const auto* opened = loader->m_LoadedArchives.at("ui/main.bndl").m_Archive.get();
+
+    loader->LoadTemplate("main", "shop", Record("second"));
+    ASSERT_TRUE(RunUntil([&] { return Idle(); }));
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1].second, Assets{"shop"});
+    EXPECT_EQ(Count("ui/common.bndl"), 0) << "reopened for its dependant";
+    EXPECT_EQ(loader->m_LoadedArchives.at("ui/main.bndl").m_Archive.get(), opened) << "kept, not opened again";
+    EXPECT_EQ(Count("ui/main.bndl"), 2) << "its count survives";
+}
+
 TEST_F(ResourceManagerTest, UnloadingReleasesTheArchiveAndItsDependenciesAsTheirCountsRunOut) {
     loader->LoadTemplate("common", "frame", Record("frame"));
     ASSERT_TRUE(RunUntil([&] { return Idle(); }));
