@@ -23,6 +23,7 @@ void RegisterSurface(Binder& binder) {
     RegisterListSurface(binder);
     RegisterSmallWidgetSurface(binder);
     RegisterResourceSurface(binder);
+    RegisterAssetSurface(binder);
     RegisterServicesSurface(binder);
     RegisterTweenSurface(binder);
     RegisterTextureSurface(binder);

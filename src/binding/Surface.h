@@ -24,6 +24,7 @@ void RegisterUISurface(Binder& binder);
 void RegisterListSurface(Binder& binder);
 void RegisterSmallWidgetSurface(Binder& binder);
 void RegisterResourceSurface(Binder& binder);
+void RegisterAssetSurface(Binder& binder);
 void RegisterServicesSurface(Binder& binder);
 void RegisterTweenSurface(Binder& binder);
 void RegisterTextureSurface(Binder& binder);

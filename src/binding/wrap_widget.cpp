@@ -34,6 +34,10 @@ void RegisterWidgetSurface(Binder& binder) {
 
     Define<Image>(binder, ClassKind::ComponentClass, "", "Image")
         .BaseName("Graphic")
+        // A copy of the script's sprite: the one given may belong to an atlas
+        // or archive that goes away while the image still shows it.
+        .Property("sprite", [](Image& i) { return i.sprite().get(); },
+                  [](Image& i, platform::Sprite* s) { i.setSprite(s ? std::make_shared<platform::Sprite>(*s) : nullptr); })
         .Method("SetNativeSize", &Image::SetNativeSize);
 
     Define<RawImage>(binder, ClassKind::ComponentClass, "", "RawImage")

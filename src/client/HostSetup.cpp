@@ -5,6 +5,7 @@
 #include "net/SocketSettings.h"
 #include "platform/config/AppConfig.h"
 #include "platform/device/SystemInfo.h"
+#include "platform/particles/ParticleComponents.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/UIComponents.h"
@@ -46,6 +47,7 @@ void SetUpHost(platform::AppConfig config, const std::filesystem::path& readonly
 
 void RegisterComponentTypes() {
     platform::RegisterUIComponents();
+    platform::RegisterParticleComponents();
     RegisterHostUIComponents();
     sprite::RegisterSpriteComponents();
     platform::ComponentRegistry::Register<Main>();

@@ -4,10 +4,13 @@
 #include "pack/ZlibFilesPack.h"
 #include "publish/AssetArchiveWriter.h"
 #include "publish/ServerLayout.h"
+#include "publish/SourceError.h"
 #include "resource/BundleContainer.h"
 #include "resource/CRC.h"
 #include "resource/RMSGlobal.h"
 
+#include "platform/assets/AssetDecoder.h"
+#include "platform/assets/AssetKind.h"
 #include "platform/core/Log.h"
 
 #include <filesystem>
@@ -24,7 +27,31 @@ std::int64_t Crc32(const pack::Bytes& bytes) {
     return CRC::CalculateDigest(bytes, 0, static_cast<std::uint32_t>(bytes.size()));
 }
 
+// Prefabs, atlases and particle effects load here as the client would load
+// them, so that a broken one stops the publication instead of a game.
+void CheckAssets(const SourceGroup& archive, const std::string& sourcePath) {
+    const auto readFile = [&archive](std::string_view path) {
+        for (const SourceFile& file : archive.files) {
+            if (file.path == path) return file.Read();
+        }
+        throw platform::FormatError("the archive has no " + std::string(path));
+    };
+    for (const SourceFile& file : archive.files) {
+        const platform::AssetKind kind = platform::AssetKindOf(file.path);
+        if (kind != platform::AssetKind::ObjectTemplate && kind != platform::AssetKind::Atlas &&
+            kind != platform::AssetKind::ParticleEffect) {
+            continue;
+        }
+        try {
+            platform::AssetDecoder::Decode(file.path, file.Read(), readFile);
+        } catch (const platform::FormatError& e) {
+            throw SourceError(sourcePath + "/" + e.what());
+        }
+    }
+}
+
 PublishedArchive PublishArchive(const SourceGroup& archive, const std::string& sourcePath, StagingTree& tree) {
+    CheckAssets(archive, sourcePath);
     PublishedArchive published;
     published.zip = AssetArchiveWriter::Write(archive.files);
     const pack::Bytes stream = pack::LZ4ChunkStreamWriter::Encode(published.zip);

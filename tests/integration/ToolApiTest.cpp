@@ -36,7 +36,8 @@ TEST(ToolApiTest, TheSurfaceListsTheClassesScriptsUse) {
                              "Quarnel.ThreadManager", "Quarnel.NetworkManager", "Quarnel.ObjectPoolManager",
                              "NeritResourceManager", "Jmp", "ERolePart", "VasheColor", "RolePicManager",
                              "JmpAtlasMaker", "NeritHttp", "TextChecker", "TweenPack", "TweenPack.ETweenAddKind",
-                             "System.Action_NotiData"}) {
+                             "System.Action_NotiData", "NeritAtlasManager", "NeritParticleManager",
+                             "Quarnel.ResourceManager", "ParticleSystem"}) {
         EXPECT_EQ(classes.count(name), 1u) << name << " is missing from the surface";
     }
 }
@@ -81,6 +82,12 @@ TEST(ToolApiTest, ClassesCarryTheirKindBaseAndMembers) {
         {"TextAsset", "class", "", false, {}, {"name", "text", "bytes"}},
         {"ObjectTemplate", "class", "", false, {"Instantiate"}, {"name"}},
         {"ERolePart", "enumeration", "", false, {}, {}},
+        {"NeritAtlasManager", "class", "", true, {"Add", "Initialize", "Get"}, {"initialized", "atlasNames", "sprites"}},
+        {"NeritParticleManager", "component class", "Component", false,
+         {"SwitchParticle", "Load", "PreLoad", "PlayLoop", "Play", "Stop"}, {"particleRoot"}},
+        {"Quarnel.ResourceManager", "component class", "Manager", false,
+         {"Initialize", "LoadBinary", "LoadTemplate", "UnloadArchive"}, {}},
+        {"ParticleSystem", "component class", "Component", false, {"Restart"}, {"isAlive", "particleCount"}},
     };
     for (const Case& c : cases) {
         auto it = classes.find(c.name);

@@ -6,6 +6,7 @@
 #include "platform/assets/AssetArchive.h"
 #include "platform/assets/AssetArchiveRequest.h"
 #include "platform/assets/AssetKind.h"
+#include "platform/assets/AtlasAsset.h"
 #include "platform/assets/LoadedAssets.h"
 #include "platform/assets/ObjectTemplate.h"
 #include "platform/assets/Resources.h"
@@ -14,6 +15,8 @@
 #include "platform/core/Log.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
+#include "platform/particles/ParticleComponents.h"
+#include "platform/particles/ParticleSystem.h"
 #include "platform/render/Texture2D.h"
 #include "platform/web/FileAddress.h"
 #include "publish/AssetArchiveWriter.h"
@@ -45,6 +48,12 @@ void WriteBytes(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
 }
 
 std::vector<std::uint8_t> BytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+
+std::string Joined(const LogCapture& log) {
+    std::string text;
+    for (const LogCapture::Line& line : log.Lines()) text += line.text + "\n";
+    return text;
+}
 
 // Steps frames until the operation is done; false when it never was.
 bool StepUntilDone(Engine& engine, const AsyncOperation& operation) {
@@ -124,6 +133,9 @@ TEST(AssetNames, AFileAnswersToItsNameWithoutTheKindsExtensionAndWithoutTheLastO
         {"README", AssetKind::Text, {"README"}},
         {".prefab.json", AssetKind::Text, {".prefab"}},
         {"ui/.hidden", AssetKind::Text, {".hidden"}},
+        {"ui/Atlas.atlas", AssetKind::Atlas, {"Atlas"}},
+        {"fx/Particle_00007.PARTICLE", AssetKind::ParticleEffect, {"Particle_00007"}},
+        {"ui/Atlas.atlas.json", AssetKind::Text, {"Atlas.atlas"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(AssetKindOf(c.path), c.kind) << c.path;
@@ -167,6 +179,86 @@ TEST_F(AssetArchiveTest, LoadsATextureAPrefabAndATextAssetByShortNameInTheBackgr
     auto* items = dynamic_cast<TextAsset*>(loads[2]->asset());
     ASSERT_NE(items, nullptr);
     EXPECT_EQ(items->text(), kTable);
+}
+
+// A 4x2 picture: top row red, green, blue, white; bottom row black.
+const std::uint8_t kStrip[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255,
+                               0,   0, 0, 255, 0, 0,   0, 255, 0, 0, 0,   255, 0,   0,   0,   255};
+
+TEST_F(AssetArchiveTest, AnAtlasCutsItsSpritesFromPicturesOfTheSameArchive) {
+    const std::string description = R"({"atlases": [
+        {"name": "Common", "texture": "art/strip.png", "sprites": [
+            {"name": "red", "rect": [0, 0, 1, 1]},
+            {"name": "pair", "rect": [1, 0, 2, 2], "border": [1, 0, 0, 0]}]},
+        {"name": "Icons", "texture": "art/strip.png", "sprites": [{"name": "white", "rect": [3, 0, 1, 1]}]}]})";
+    WriteBytes(data / "atlas.bndl",
+               ArchiveOf({{"ui/Atlas.atlas", BytesOf(description)}, {"art/strip.png", PngBytes(4, 2, 4, kStrip)}}));
+    std::shared_ptr<AssetArchive> archive = Open(FileAddress::FromPath(data / "atlas.bndl"));
+    ASSERT_NE(archive, nullptr);
+    auto load = archive->LoadAssetAsync("Atlas");
+    ASSERT_TRUE(Finish(*load));
+    auto* atlas = dynamic_cast<AtlasAsset*>(load->asset());
+    ASSERT_NE(atlas, nullptr) << Joined(log);
+    EXPECT_EQ(atlas->name(), "Atlas");
+    EXPECT_EQ(atlas->atlasNames, (std::vector<std::string>{"Common", "Common", "Icons"}));
+    ASSERT_EQ(atlas->sprites.size(), 3u);
+    EXPECT_EQ(atlas->sprites[0]->name(), "red");
+    // Rectangles are given from the top-left; sprites keep theirs from the bottom.
+    EXPECT_EQ(atlas->sprites[0]->rect(), (Rect{0, 1, 1, 1}));
+    EXPECT_EQ(atlas->sprites[1]->rect(), (Rect{1, 0, 2, 2}));
+    EXPECT_EQ(atlas->sprites[1]->border(), (Vector4{1, 0, 0, 0}));
+    const Texture2D& picture = *atlas->sprites[0]->texture();
+    EXPECT_EQ(picture.GetPixel(0, 1), (Color{1, 0, 0, 1})) << "the red pixel is the top-left one";
+    EXPECT_EQ(atlas->sprites[2]->texture(), atlas->sprites[0]->texture()) << "one picture decoded once";
+}
+
+TEST_F(AssetArchiveTest, AnAtlasThatCannotBeCutLoadsAsNothingAndSaysWhy) {
+    struct Case {
+        std::string description;
+        std::string why;
+    } cases[] = {
+        {R"({"atlases": [{"name": "A", "texture": "art/none.png", "sprites": []}]})", "the archive has no art/none.png"},
+        {R"({"atlases": [{"name": "A", "texture": "art/strip.png", "sprites": [{"name": "x", "rect": [3, 0, 2, 1]}]}]})",
+         "atlases[0].sprites[0] \"x\""},
+        {R"({"atlases": [{"texture": "art/strip.png", "sprites": []}]})", "atlases[0]: missing \"name\""},
+        {R"({"atlases": {}})", "\"atlases\" must be an array"},
+        {R"({"atlases": [{"name": "A", "texture": "art/strip.png", "sprites": [{"name": "x", "rect": [0, 0]}]}]})",
+         "\"rect\" must be 4 numbers"},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        const fs::path file = data / ("bad" + std::to_string(index++) + ".bndl");
+        WriteBytes(file, ArchiveOf({{"ui/Atlas.atlas", BytesOf(c.description)}, {"art/strip.png", PngBytes(4, 2, 4, kStrip)}}));
+        std::shared_ptr<AssetArchive> archive = Open(FileAddress::FromPath(file));
+        ASSERT_NE(archive, nullptr);
+        log.Clear();
+        EXPECT_EQ(archive->LoadAsset("Atlas"), nullptr) << c.description;
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "ui/Atlas.atlas: ")) << Joined(log);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, c.why)) << Joined(log);
+    }
+}
+
+TEST_F(AssetArchiveTest, AParticleEffectIsATemplateOfParticleSystems) {
+    RegisterParticleComponents();
+    const std::string effect = R"({"name": "spark", "children": [{"name": "core", "components": [
+        {"type": "ParticleSystem", "startDelay": 0.5, "duration": 2, "emissionRate": 30, "startColor": [1, 0.5, 0, 1]}]}]})";
+    WriteBytes(data / "fx.bndl", ArchiveOf({{"fx/Particle_00007.particle", BytesOf(effect)},
+                                            {"fx/Particle_00008.particle", BytesOf(R"({"name": "empty"})")}}));
+    std::shared_ptr<AssetArchive> archive = Open(FileAddress::FromPath(data / "fx.bndl"));
+    ASSERT_NE(archive, nullptr);
+    auto* spark = dynamic_cast<ObjectTemplate*>(archive->LoadAsset("Particle_00007"));
+    ASSERT_NE(spark, nullptr) << Joined(log);
+    EXPECT_EQ(spark->name(), "Particle_00007");
+    GameObject& copy = spark->Instantiate(engine->scene());
+    auto* system = copy.GetComponentInChildren<ParticleSystem>();
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->startDelay, 0.5f);
+    EXPECT_EQ(system->duration, 2.0f);
+    EXPECT_EQ(system->emissionRate, 30.0f);
+    EXPECT_EQ(system->startColor, (Color{1, 0.5f, 0, 1}));
+
+    EXPECT_EQ(archive->LoadAsset("Particle_00008"), nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "a particle effect needs a ParticleSystem")) << Joined(log);
 }
 
 TEST_F(AssetArchiveTest, EachAssetLoadsOnceWhicheverWayItIsAskedFor) {
@@ -302,6 +394,23 @@ TEST_F(AssetArchiveTest, BuiltInResourcesAreFoundByPathWithoutExtension) {
     EXPECT_EQ(sprite->rect().height, 2);
     EXPECT_EQ(Resources::LoadSprite("ui/logo"), sprite);
     EXPECT_EQ(Resources::LoadSprite("notes"), nullptr) << "only pictures make sprites";
+}
+
+TEST_F(AssetArchiveTest, ABuiltInAtlasNamesItsPictureFromTheResourcesFolder) {
+    const fs::path resources = dir / "readonly" / "Resources";
+    WriteBytes(resources / "art" / "strip.png", PngBytes(4, 2, 4, kStrip));
+    WriteBytes(resources / "ui" / "Atlas.atlas",
+               BytesOf(R"({"atlases": [{"name": "A", "texture": "art/strip.png", "sprites": [{"name": "red", "rect": [0, 0, 1, 1]}]}]})"));
+    WriteBytes(resources / "ui" / "Escape.atlas",
+               BytesOf(R"({"atlases": [{"name": "A", "texture": "../secret.png", "sprites": []}]})"));
+    WriteBytes(dir / "readonly" / "secret.png", PngBytes(4, 2, 4, kStrip));
+
+    auto* atlas = Resources::Load<AtlasAsset>("ui/Atlas");
+    ASSERT_NE(atlas, nullptr) << Joined(log);
+    ASSERT_EQ(atlas->sprites.size(), 1u);
+    EXPECT_EQ(atlas->sprites[0]->texture()->GetPixel(0, 1), (Color{1, 0, 0, 1}));
+    EXPECT_EQ(Resources::Load("ui/Escape"), nullptr) << "a picture outside the resources folder";
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "refused picture path ../secret.png")) << Joined(log);
 }
 
 // The same archive served over HTTPS on loopback.

@@ -1,6 +1,7 @@
 #include "GoldenImage.h"
 #include "UiFixture.h"
 
+#include "platform/particles/ParticleSystem.h"
 #include "platform/present/Presenter.h"
 #include "platform/render/Material.h"
 #include "platform/ui/RawImage.h"
@@ -11,6 +12,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <filesystem>
 
 namespace quarnel::platform {
@@ -36,6 +38,38 @@ protected:
 
     std::unique_ptr<Presenter> presenter;
 };
+
+TEST_F(PresenterTest, ParticlesAreDrawnOverTheCanvasesAsSquaresAtTheirEmittersPlace) {
+    ImageBox("Back", {0, 0, 320, 240}).setColor({0, 0, 1, 1});
+    GameObject& holder = Box("Holder", {100, 60, 10, 10});
+    GameObject& emitter = scene().CreateObject("Sparks", &holder);
+    emitter.transform().localPosition = {20, 0, 0};
+    auto* system = emitter.AddComponent<ParticleSystem>();
+    system->emissionRate = 0;
+    system->burstCount = 1;
+    system->startLifetime = 4;
+    system->velocity = {0, 20};
+    system->spreadAngle = 0;
+    system->startColor = {1, 0, 0, 1};
+    system->endColor = {1, 0, 0, 1};
+    system->startSize = system->endSize = 10;
+    Frame(0.5f);
+    ASSERT_EQ(system->particles().size(), 1u);
+    presenter->Draw(scene());
+    auto pixels = presenter->ReadPixels();
+    // Emitted at (120, 60), the holder's corner plus the emitter's offset, and
+    // moved 20 px a second upward for the rest of the frame's half second.
+    const float rise = system->particles()[0].position.y;
+    const int y = 60 + static_cast<int>(std::lround(rise));
+    EXPECT_EQ(PixelAt(pixels, 120, y), (Color32{255, 0, 0, 255}));
+    EXPECT_EQ(PixelAt(pixels, 116, y + 4), (Color32{255, 0, 0, 255})) << "a square of 10 pixels";
+    EXPECT_EQ(PixelAt(pixels, 120, y + 7), (Color32{0, 0, 255, 255}));
+    EXPECT_EQ(PixelAt(pixels, 127, y), (Color32{0, 0, 255, 255}));
+
+    emitter.SetActive(false);
+    presenter->Draw(scene());
+    EXPECT_EQ(PixelAt(presenter->ReadPixels(), 120, y), (Color32{0, 0, 255, 255})) << "an inactive system is not drawn";
+}
 
 TEST_F(PresenterTest, DecodedFormatsShowTheirColoursAndCompressedShowAPlaceholder) {
     const TextureFormat formats[] = {TextureFormat::RGB565, TextureFormat::RGBA4444, TextureFormat::RGB24,

@@ -278,6 +278,33 @@ TEST_F(TreePublisherTest, ASecondVersionLivesBesideTheFirstAndARepublishedOneDro
     }
 }
 
+TEST_F(TreePublisherTest, AnAtlasOrEffectTheClientCouldNotLoadIsRefusedNamingTheFile) {
+    struct Case {
+        std::string file;
+        std::string text;
+        std::string why;
+    } cases[] = {
+        {"archives/ui_main/Atlas.atlas",
+         R"({"atlases": [{"name": "A", "texture": "art/none.png", "sprites": []}]})", "the archive has no art/none.png"},
+        {"archives/ui_main/Particle_00002.particle", R"({"name": "still"})", "a particle effect needs a ParticleSystem"},
+        {"packages/Base/role_1/arm.prefab.json", R"(["arm"])", "a prefab must be one object"},
+    };
+    for (const Case& c : cases) {
+        WriteFile(source / c.file, c.text);
+        try {
+            TreePublisher::Publish(Options(source, out, "rv1"));
+            ADD_FAILURE() << c.file << " was published";
+        } catch (const SourceError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.file), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.why), std::string::npos) << e.what();
+        }
+        fs::remove(source / c.file);
+    }
+    // The sample's icon is not a real picture.
+    WriteFile(source / "archives/ui_main/Atlas.atlas", R"({"atlases": [{"name": "A", "texture": "icon.png", "sprites": []}]})");
+    EXPECT_THROW(TreePublisher::Publish(Options(source, out, "rv1")), SourceError) << "the picture must decode";
+}
+
 TEST_F(TreePublisherTest, ARefusedPublicationLeavesTheTreeUnchanged) {
     WriteFile(out / "ResourcePath_ANDROID.dat", R"([{"ExeVer": "2.4", "DataVer": "rv0"}])");
     TreePublisher::Publish(Options(source, out, "rv1"));
@@ -296,6 +323,9 @@ TEST_F(TreePublisherTest, ARefusedPublicationLeavesTheTreeUnchanged) {
         {"", "", ""},
         {"", "", "rv\xFF"},
         {"archives/ui/\xFF.txt", "archives", "rv1"},
+        {"archives/ui/broken.prefab.json", "archives/ui", "rv1"},
+        {"archives/ui/Atlas.atlas", "archives/ui", "rv1"},
+        {"packages/Base/fx/Particle_00001.particle", "packages/Base/fx", "rv1"},
         {"", "", "rv+1"},
         {"", "", "版本1"},
         {"", "", std::string(ResourceVersion::kMaxLength + 1, 'r')},

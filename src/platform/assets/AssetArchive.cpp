@@ -4,9 +4,12 @@
 #include "platform/assets/AssetKind.h"
 #include "platform/assets/LoadedAssets.h"
 #include "platform/assets/ZipReader.h"
+#include "platform/core/Error.h"
 #include "platform/core/ErrorText.h"
 #include "platform/core/Log.h"
 #include "platform/engine/BackgroundJobs.h"
+
+#include <algorithm>
 
 namespace quarnel::platform {
 
@@ -45,7 +48,13 @@ AssetArchive::Loaded AssetArchive::Read(const ZipReader& reader, std::size_t ent
     Loaded loaded;
     loaded.entry = entry;
     try {
-        loaded.asset = AssetDecoder::Decode(reader.entries()[entry], reader.Read(entry));
+        const auto readSibling = [&reader](std::string_view path) {
+            const std::vector<std::string>& paths = reader.entries();
+            auto found = std::find(paths.begin(), paths.end(), path);
+            if (found == paths.end()) throw FormatError("the archive has no " + std::string(path));
+            return reader.Read(static_cast<std::size_t>(found - paths.begin()));
+        };
+        loaded.asset = AssetDecoder::Decode(reader.entries()[entry], reader.Read(entry), readSibling);
     } catch (...) {
         loaded.error = CurrentErrorText();
     }

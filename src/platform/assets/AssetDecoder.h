@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/assets/AtlasAsset.h"
 #include "platform/core/Object.h"
 
 #include <cstdint>
@@ -15,8 +16,10 @@ class AssetDecoder {
 public:
     // Throws FormatError when the bytes do not hold that kind: a picture that
     // does not decode, a prefab that is not one JSON object, a sound that is
-    // no readable WAV or OGG file.
-    static std::shared_ptr<Object> Decode(std::string_view path, std::vector<std::uint8_t> bytes);
+    // no readable WAV or OGG file, an atlas whose pictures `readFile` cannot
+    // give, an effect without a particle system.
+    static std::shared_ptr<Object> Decode(std::string_view path, std::vector<std::uint8_t> bytes,
+                                          const AtlasAsset::FileReader& readFile = {});
 };
 
 }  // namespace quarnel::platform

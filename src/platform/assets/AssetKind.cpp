@@ -13,6 +13,8 @@ struct KindSuffix {
 
 constexpr KindSuffix kKindSuffixes[] = {
     {".prefab.json", AssetKind::ObjectTemplate},
+    {".atlas", AssetKind::Atlas},
+    {".particle", AssetKind::ParticleEffect},
     {".png", AssetKind::Texture},
     {".jpg", AssetKind::Texture},
     {".jpeg", AssetKind::Texture},
@@ -59,6 +61,8 @@ std::string_view AssetKindName(AssetKind kind) {
     case AssetKind::Texture: return "texture";
     case AssetKind::ObjectTemplate: return "object template";
     case AssetKind::AudioClip: return "audio clip";
+    case AssetKind::Atlas: return "atlas";
+    case AssetKind::ParticleEffect: return "particle effect";
     case AssetKind::Text: return "text";
     }
     return "unknown";

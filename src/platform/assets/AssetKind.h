@@ -8,9 +8,13 @@ namespace quarnel::platform {
 
 // What an asset file loads as, told by its extension (case-insensitive):
 // ".png", ".jpg", ".jpeg" a texture, ".prefab.json" an object template,
-// ".wav", ".ogg" an audio clip, anything else a text asset. New kinds (audio clips, atlas data) are new
-// rows of the extension table and new cases of AssetDecoder.
-enum class AssetKind { Texture, ObjectTemplate, AudioClip, Text };
+// ".wav", ".ogg" an audio clip, ".atlas" an atlas (AtlasAsset), ".particle"
+// a particle effect (an object template holding particle systems), anything
+// else a text asset. The atlas and effect files are JSON under one extension,
+// so that the resource lists' key (the file name without its last extension)
+// is the asset's own name. New kinds are new rows of the extension table and
+// new cases of AssetDecoder.
+enum class AssetKind { Texture, ObjectTemplate, AudioClip, Atlas, ParticleEffect, Text };
 
 AssetKind AssetKindOf(std::string_view fileName);
 // A kind's name in listings: "texture", "audio clip", ...

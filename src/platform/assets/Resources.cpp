@@ -3,6 +3,7 @@
 #include "platform/assets/AssetDecoder.h"
 #include "platform/assets/AssetKind.h"
 #include "platform/assets/LoadedAssets.h"
+#include "platform/core/Error.h"
 #include "platform/core/ErrorText.h"
 #include "platform/core/Log.h"
 #include "platform/core/RelativePath.h"
@@ -50,7 +51,13 @@ std::shared_ptr<Object> Resources::LoadShared(const std::string& path) {
     const std::optional<fs::path> file = FileAnswering(Folder() / relative.parent_path(), relative.filename().string());
     if (!file) return nullptr;
     try {
-        std::shared_ptr<Object> asset = AssetDecoder::Decode(file->filename().string(), ReadFileBytes(*file));
+        // An atlas's pictures are named from the resources folder, as in an archive.
+        const auto readResource = [](std::string_view picture) {
+            if (!IsSafeRelativePath(picture)) throw FormatError("refused picture path " + std::string(picture));
+            return ReadFileBytes(Folder() / picture);
+        };
+        std::shared_ptr<Object> asset =
+            AssetDecoder::Decode(file->filename().string(), ReadFileBytes(*file), readResource);
         loaded.KeepResource(key, asset);
         return asset;
     } catch (...) {

@@ -211,6 +211,13 @@ void Engine::RemoveHook(HookId id) {
 void Engine::Destroy(GameObject& object) { destroyObjects_.emplace_back(&object); }
 void Engine::Destroy(Component& component) { destroyComponents_.emplace_back(&component); }
 
+void Engine::Destroy(GameObject& object, float delaySeconds) {
+    StartRoutine([](Engine& engine, Ref<GameObject> target, float delay) -> Routine {
+        co_yield WaitForSeconds{delay};
+        if (GameObject* alive = target.get()) engine.Destroy(*alive);
+    }(*this, Ref<GameObject>(&object), delaySeconds));
+}
+
 void Engine::DestroyQueued() {
     // OnDestroy may queue more: run until nothing is left.
     while (!destroyObjects_.empty() || !destroyComponents_.empty()) {

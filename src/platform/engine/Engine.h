@@ -72,6 +72,9 @@ public:
     // Deferred to the end of the frame.
     void Destroy(GameObject& object);
     void Destroy(Component& component);
+    // Deferred until `delaySeconds` of game time have passed, then to the end
+    // of that frame; nothing if the object is gone by then.
+    void Destroy(GameObject& object, float delaySeconds);
 
     // Thread-safe: runs `work` on the main thread in step 5 of the next frame.
     void PostToMainThread(std::function<void()> work);

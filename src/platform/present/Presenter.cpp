@@ -2,9 +2,12 @@
 
 #include "platform/core/Error.h"
 #include "platform/engine/Application.h"
+#include "platform/particles/ParticleSystem.h"
 #include "platform/render/Material.h"
 #include "platform/render/Texture2D.h"
 #include "platform/render/TextureFormat.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
 #include "platform/ui/CanvasUpdate.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
@@ -195,6 +198,37 @@ struct Presenter::Backend {
         return cached.texture;
     }
 
+    // Every live particle of every active system, as an untextured square
+    // over the canvases, in scene order.
+    void DrawParticles(Scene& scene, float screenHeight) {
+        vertices.clear();
+        indices.clear();
+        scene.ForEachObject([&](GameObject& object) {
+            if (!object.activeInHierarchy()) return;
+            for (ParticleSystem* system : object.GetComponents<ParticleSystem>()) {
+                if (!system->enabled()) continue;
+                const Vector2 origin = system->ScreenOrigin();
+                for (const ParticleSystem::Particle& particle : system->particles()) AddParticle(*system, origin, particle, screenHeight);
+            }
+        });
+        if (indices.empty()) return;
+        SDL_RenderGeometry(renderer, nullptr, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                           static_cast<int>(indices.size()));
+    }
+
+    void AddParticle(const ParticleSystem& system, Vector2 origin, const ParticleSystem::Particle& particle,
+                     float screenHeight) {
+        const float half = system.SizeOf(particle) / 2;
+        if (half <= 0) return;
+        const SDL_Color color = VertexColor({255, 255, 255, 255}, system.ColorOf(particle));
+        const Vector2 centre = origin + particle.position;
+        const int first = static_cast<int>(vertices.size());
+        for (Vector2 corner : {Vector2{-half, half}, Vector2{half, half}, Vector2{half, -half}, Vector2{-half, -half}}) {
+            vertices.push_back({{centre.x + corner.x, screenHeight - (centre.y + corner.y)}, color, {0, 0}});
+        }
+        for (int k : {0, 1, 2, 2, 3, 0}) indices.push_back(first + k);
+    }
+
     void DropUnused() {
         for (auto it = textures.begin(); it != textures.end();) {
             if (!it->second.used) {
@@ -283,6 +317,7 @@ void Presenter::Draw(Scene& scene) {
                            static_cast<int>(indices.size()));
     }
     SDL_RenderSetClipRect(r, nullptr);
+    backend_->DrawParticles(scene, h);
     backend_->DropUnused();
 }
 

@@ -15,10 +15,10 @@ namespace quarnel::platform {
 
 class Scene;
 
-// Turns the scene's canvases into pixels with SDL2: offscreen on a software
-// surface (no display needed) or in a window. Texture formats we decode
-// (RGB565, RGBA4444, RGB24, RGBA32, Alpha8 and the other 8-bit layouts) are
-// shown as they are; compressed GPU formats show a magenta and black
+// Turns the scene's canvases, and over them its particles, into pixels with
+// SDL2: offscreen on a software surface (no display needed) or in a window.
+// Texture formats we decode (RGB565, RGBA4444, RGB24, RGBA32, Alpha8 and the
+// other 8-bit layouts) are shown as they are; compressed GPU formats show a magenta and black
 // checkerboard so that they stand out.
 class Presenter {
 public:
