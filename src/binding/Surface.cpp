@@ -1,9 +1,11 @@
 #include "binding/Surface.h"
 
 #include "resource/MemoryRelease.h"
+#include "resource/NeritAtlasManager.h"
 #include "resource/TextureManager.h"
 #include "script/LuaManager.h"
 #include "script/Util.h"
+#include "ui/AtlasSprites.h"
 #include "ui/UIController.h"
 #include "ui/UILuaEvent.h"
 #include "ui/UIRawImageEx.h"
@@ -50,6 +52,7 @@ void InstallSurface() {
             if (results.empty() || !results.front().isString()) return std::nullopt;
             return results.front().string();
         });
+    AtlasSprites::Set(&NeritAtlasManager::Find);
     UIRawImageEx::SetFrameLoader([](platform::RawImage& target, const std::string& name) {
         TextureManager::SetPng(ETextureUseType::None, name, &target);
     });

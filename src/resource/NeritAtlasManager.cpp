@@ -26,10 +26,14 @@ void NeritAtlasManager::LoadAtlasCallback(const std::string& assetName, platform
 }
 
 platform::Sprite* NeritAtlasManager::Get(const std::string& atlasName, const std::string& spriteName) {
+    return Find(atlasName, spriteName).get();
+}
+
+platform::SpritePtr NeritAtlasManager::Find(const std::string& atlasName, const std::string& spriteName) {
     auto atlas = spriteTable.find(atlasName);
     if (atlas == spriteTable.end()) return nullptr;
     auto sprite = atlas->second.find(spriteName);
-    return sprite == atlas->second.end() ? nullptr : sprite->second.get();
+    return sprite == atlas->second.end() ? nullptr : sprite->second;
 }
 
 }  // namespace quarnel

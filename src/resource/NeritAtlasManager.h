@@ -31,6 +31,8 @@ public:
     static void LoadAtlasCallback(const std::string& assetName, platform::Object* asset, const std::any& parameters);
     // The sprite, or nullptr.
     static platform::Sprite* Get(const std::string& atlasName, const std::string& spriteName);
+    // The same, shared with the table.
+    static platform::SpritePtr Find(const std::string& atlasName, const std::string& spriteName);
 };
 
 }  // namespace quarnel

@@ -12,6 +12,7 @@
 #include "publish/AssetArchiveWriter.h"
 #include "resource/NeritAtlasManager.h"
 #include "resource/NeritParticleManager.h"
+#include "ui/AtlasSprites.h"
 
 #include <chrono>
 #include <fstream>
@@ -51,6 +52,10 @@ TEST_F(AssetSurfaceTest, ScriptsLookUpTheDeliveredAtlasAndAuthorTheirOwn) {
     EXPECT_EQ(Eval("NeritAtlasManager.initialized"), "true");
     EXPECT_EQ(Eval("NeritAtlasManager.Get('Common', 'ok').name"), "ok");
     EXPECT_EQ(Eval("NeritAtlasManager.Get('Common', 'none')"), "nil");
+    EXPECT_EQ(AtlasSprites::Find("Common", "ok"), NeritAtlasManager::Find("Common", "ok"))
+        << "rich text and panel styles find the delivered atlas's sprites";
+    EXPECT_NE(AtlasSprites::Find("Common", "ok"), nullptr);
+    EXPECT_EQ(AtlasSprites::Find("Shop", "ok"), nullptr);
     Run(R"(
         mine = NeritAtlasManager.New()
         mine:Add("Shop", NeritAtlasManager.Get("Common", "ok"))
