@@ -2,6 +2,7 @@
 #include "binding/Surface.h"
 #include "boot/GameManager.h"
 #include "boot/LuaBehaviour.h"
+#include "boot/PanelManager.h"
 #include "framework/Base.h"
 #include "framework/ObjectPoolManager.h"
 #include "framework/SoundManager.h"
@@ -107,11 +108,16 @@ void RegisterBootSurface(Binder& binder) {
             if (go) m.Release(name, *go);
         });
 
-    // Framework managers the host does not create: visible as classes only.
+    // Framework managers the host does not create; scripts or host code add them.
     RegisterTimerSurface(binder);
     RegisterThreadSurface(binder);
     RegisterSoundSurface(binder);
-    DefineClassName(binder, ClassKind::ComponentClass, "Quarnel", "PanelManager", "Manager");
+    Define<PanelManager>(binder, ClassKind::ComponentClass, "Quarnel", "PanelManager")
+        .BaseName("Manager")
+        .Method("CreatePanel", [](PanelManager& manager, std::string name, LuaFunctionRef created) {
+            manager.CreatePanel(name, [created](GameObject& panel) { created.Call(&panel); });
+        })
+        .Method("ClosePanel", [](PanelManager& manager, std::string name) { manager.ClosePanel(name); });
     DefineCallbackType(binder, "System", "Action_NotiData");
 }
 

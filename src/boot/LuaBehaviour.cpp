@@ -1,8 +1,13 @@
 #include "boot/LuaBehaviour.h"
 
 #include "binder/Convert.h"
+#include "framework/ManagerName.h"
+#include "framework/ResourceManager.h"
 #include "platform/ui/Button.h"
 #include "script/Util.h"
+
+#include <algorithm>
+#include <cctype>
 
 namespace quarnel {
 
@@ -40,8 +45,19 @@ void LuaBehaviour::Click(platform::GameObject* go) {
     if (it != buttons_.end()) it->second.Call(go);
 }
 
+std::string LuaBehaviour::ArchiveName() const {
+    std::string name = gameObject()->name();
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (std::size_t at = name.find("panel"); at != std::string::npos; at = name.find("panel", at)) name.erase(at, 5);
+    return name + ResourceManager::kArchiveExtension;
+}
+
 void LuaBehaviour::OnDestroy() {
     ClearClick();
+    if (auto* loader = Facade::GetManager<ResourceManager>(ManagerName::Resource)) {
+        loader->UnloadArchive(ArchiveName(), false);
+    }
     Util::ClearMemory();
     Util::Log("~" + gameObject()->name() + " was destroy!");
 }

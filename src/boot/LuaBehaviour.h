@@ -36,6 +36,10 @@ public:
     // Runs the handler recorded for `go` with `go`.
     void Click(platform::GameObject* go);
     bool HasClick(const std::string& name) const { return buttons_.count(name) != 0; }
+    // The framework loader's archive of this panel: the object's name in
+    // lower case without "panel", with the archive extension ("LoginPanel"
+    // gives "login.bndl").
+    std::string ArchiveName() const;
 
 private:
     std::string ScriptName() const;
