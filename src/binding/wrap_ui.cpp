@@ -174,6 +174,8 @@ void RegisterUISurface(Binder& binder) {
     RegisterEventBridges(binder);
     RegisterAnimationEvent(binder);
     RegisterSlider(binder);
+    // The listeners UILuaEvent takes: scripts pass plain functions for them.
+    DefineCallbackType(binder, "System", "Action_UILuaEvent");
 }
 
 }  // namespace quarnel::binding

@@ -36,7 +36,7 @@ TEST(ToolApiTest, TheSurfaceListsTheClassesScriptsUse) {
                              "Quarnel.ThreadManager", "Quarnel.NetworkManager", "Quarnel.ObjectPoolManager",
                              "NeritResourceManager", "Jmp", "ERolePart", "VasheColor", "RolePicManager",
                              "JmpAtlasMaker", "NeritHttp", "TextChecker", "TweenPack", "TweenPack.ETweenAddKind",
-                             "System.Action_NotiData", "NeritAtlasManager", "NeritParticleManager",
+                             "System.Action_NotiData", "System.Action_UILuaEvent", "NeritAtlasManager", "NeritParticleManager",
                              "Quarnel.ResourceManager", "ParticleSystem"}) {
         EXPECT_EQ(classes.count(name), 1u) << name << " is missing from the surface";
     }
@@ -72,6 +72,12 @@ TEST(ToolApiTest, ClassesCarryTheirKindBaseAndMembers) {
          {"IsApplePlatform", "IsAndroidPlatform", "IsStandalone", "IsMacOS", "IsEditor"}},
         {"NeritHttp", "class", "", true, {"Get", "Post"}, {}},
         {"System.Action_NotiData", "callback type", "", false, {}, {}},
+        {"System.Action_UILuaEvent", "callback type", "", false, {}, {}},
+        {"Quarnel.TimerManager", "component class", "Manager", false,
+         {"StartTimer", "StopTimer", "AddTimerEvent", "RemoveTimerEvent", "StopTimerEvent", "ResumeTimerEvent"}, {}},
+        {"Quarnel.ThreadManager", "component class", "Manager", false, {"AddEvent"}, {}},
+        {"Quarnel.PanelManager", "component class", "Manager", false, {"CreatePanel", "ClosePanel"}, {}},
+        {"Quarnel.GameManager", "component class", "Manager", false, {"CheckExtractResource", "OnResourceInited"}, {}},
         {"NeritResourceManager", "component class", "Component", false,
          {"Load", "Unload", "ResourcesLoad", "ResourcesLoadSprite", "ResourcesLoadTexture2D", "LoadLocalAsset",
           "LoadLocalResource", "LoadLocalData", "LoadData", "LoadResourcePackedData"},
