@@ -42,7 +42,12 @@ void RegisterWidgetSurface(Binder& binder) {
 
     Define<RawImage>(binder, ClassKind::ComponentClass, "", "RawImage")
         .BaseName("Graphic")
-        .ReadOnly("texture", [](RawImage& r) { return r.texture().get(); })
+        // Scripts hold textures without owning them, so the widget keeps its
+        // own copy of the one given.
+        .Property("texture", [](RawImage& r) { return r.texture().get(); },
+                  [](RawImage& r, platform::Texture2D* texture) {
+                      r.setTexture(texture ? std::make_shared<platform::Texture2D>(*texture) : nullptr);
+                  })
         .Property("uvRect", [](RawImage& r) { return r.uvRect(); }, [](RawImage& r, platform::Rect uv) { r.setUvRect(uv); })
         .Method("SetNativeSize", &RawImage::SetNativeSize);
 

@@ -109,5 +109,26 @@ TEST_F(TextureSurfaceTest, PageImagesAreReadDrawnAndExportedFromScripts) {
     EXPECT_NE(Eval("select(2, pcall(TextureManager.DrawTexture, texture, 'ab'))").find("expected 3"), std::string::npos);
 }
 
+TEST_F(TextureSurfaceTest, AScriptPutsACopyOfATextureOnARawImageAndNilTakesItOff) {
+    lua_State* L = host->state()->L();
+    platform::RawImage* image = SharedImage();
+    platform::Texture2D texture(1, 1, static_cast<int>(TextureFormat::RGB24));
+    texture.LoadRawTextureData(std::vector<std::uint8_t>{10, 20, 30});
+    binding::Push(L, &texture);
+    lua_setglobal(L, "texture");
+
+    Run("image.texture = texture");
+    ASSERT_NE(image->texture(), nullptr);
+    EXPECT_NE(image->texture().get(), &texture) << "the widget owns its own copy";
+    EXPECT_EQ(image->texture()->rawData(), (std::vector<std::uint8_t>{10, 20, 30}));
+    EXPECT_EQ(Eval("image.texture.width .. 'x' .. image.texture.height"), "1x1");
+    texture.LoadRawTextureData(std::vector<std::uint8_t>{0, 0, 0});
+    EXPECT_EQ(image->texture()->rawData(), (std::vector<std::uint8_t>{10, 20, 30})) << "later changes stay apart";
+
+    Run("image.texture = nil");
+    EXPECT_EQ(image->texture(), nullptr);
+    EXPECT_NE(Eval("select(2, pcall(function() image.texture = 5 end))").find("texture"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace quarnel::test
