@@ -1,35 +1,64 @@
 #!/usr/bin/env bash
-# The main job: publishes the demo game (demo/source) into a file-server tree,
-# serves it over HTTPS on a free loopback port, and runs the client against
-# it twice with a fresh local store: the first run downloads the scripts (and
-# the demo's scripts then update archives, data packs and image packs), the
-# second finds everything current. Logs: build/demo-data/quarnel.log and
-# build/demo-serve.log (one line per request); the first run's last frame:
-# build/demo-loading.png.
+# The main job: stages the demo game (demo/source plus the art its generator
+# draws) into build/demo-source, publishes it into a file-server tree, serves
+# it over HTTPS on a free loopback port, and runs the client against it twice
+# with a fresh local store, headless and playing its own input: the first
+# run downloads the scripts, brings archives, data packs and image packs up
+# to date and stops on the login screen; the second finds everything current,
+# logs in and stops in the town. Each run's last frame is its screen's
+# picture, build/demo/<screen>.png. Logs: build/demo-data/quarnel.log and
+# build/demo-serve.log (one line per request).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=build/default/apps
+source_dir=build/demo-source
 tree=build/demo-tree
-data=build/demo-data
+data="$PWD/build/demo-data"
 readonly_dir=build/demo-readonly
 certs=build/demo-certs
 serve_log=build/demo-serve.log
+shots=build/demo
 
 source scripts/published-server.sh
 
-rm -rf "$tree" "$data"
+rm -rf "$tree" "$data" "$shots"
+mkdir -p "$shots"
+scripts/stage-demo.sh "$bin/quarnel-tool" "$source_dir"
 trap 'kill "${server:-}" 2>/dev/null || true; wait "${server:-}" 2>/dev/null || true' EXIT
-publish_and_serve demo/source "$tree" "$certs" "$serve_log" "$readonly_dir" demo1
-echo "demo: published demo/source into $tree, serving it at $address"
+publish_and_serve "$source_dir" "$tree" "$certs" "$serve_log" "$readonly_dir" demo1
+echo "demo: published $source_dir into $tree, serving it at $address"
 
-for run in first second; do
+# The client's settings for one run: the served tree's, with the defines that
+# make the scripts play their own input and stop on the given screen.
+write_run_config() {
+  local screen=$1
+  local upper
+  upper=$(echo "$screen" | tr '[:lower:]' '[:upper:]')
+  python3 - "$readonly_dir/app.json" "$upper" <<'PY'
+import json, os, sys
+path, screen = sys.argv[1], sys.argv[2]
+with open(path) as f:
+    config = json.load(f)
+config["defines"] = ["DEMO_AUTOPLAY", "DEMO_STOP_AT_" + screen]
+with open(path + ".part", "w") as f:
+    json.dump(config, f, indent=2)
+os.replace(path + ".part", path)
+PY
+}
+
+screens=()
+for screen in login town; do
   before=$(wc -l <"$serve_log")
-  # The first run also draws its last frame: the loading screen with its
-  # bar and progress text.
-  shot=()
-  [ "$run" = first ] && shot=(--screenshot build/demo-loading.png)
-  "$bin/quarnel" --readonly "$readonly_dir" --data "$data" --frames 300 "${shot[@]}"
+  write_run_config "$screen"
+  "$bin/quarnel" --readonly "$readonly_dir" --data "$data" --fast --frames 1500 \
+    --screenshot "$shots/$screen.png" >"$shots/$screen.out" 2>&1 || { cat "$shots/$screen.out" >&2; exit 1; }
   requests=$(( $(wc -l <"$serve_log") - before ))
-  echo "demo: $run run made $requests requests to the file server"
+  if grep -q "Demo: stopping on screen $screen" "$data/quarnel.log"; then
+    screens+=("$screen")
+    echo "demo: reached the $screen screen ($shots/$screen.png); $requests requests to the file server"
+  else
+    echo "demo: the $screen screen was not reached; $requests requests to the file server" >&2
+  fi
 done
-grep -E 'Initializing|Complete|Update Lua|Demo:' "$data/quarnel.log" | sed 's/^/demo log: /' | head -40
+grep -E 'Initializing|Complete|Update Lua|Demo:' "$data/quarnel.log" | sed 's/^/demo log: /' | head -60
+echo "demo: screens reached: ${screens[*]:-none}"

@@ -1,6 +1,9 @@
 -- The demo game: enough script to show the host running it. Once started it
 -- brings the rest of the store up to date, one kind after the other: asset
--- archives and packs, then data packs, then image packs.
+-- archives and packs, then data packs, then image packs; then it shows its
+-- screens, the role archive now in the store.
+require "Logic/Screens"
+
 Game = {}
 
 local frames = 0
@@ -34,6 +37,8 @@ local function Advance()
   elseif stage == "images" and NeritResourceManager.checkImageDone and NeritResourceManager.imageDownloadDone then
     Quarnel.Util.Log("Demo: image packs current, " .. NeritResourceManager.imageDecompressedCount .. " unpacked")
     stage = "done"
+    RolePicManager.Init()
+    Screens.Show("Login")
   end
 end
 
@@ -43,6 +48,7 @@ function Game.OnFrame(deltaTime)
     Quarnel.Util.Log("Demo: 60 frames of scripts")
   end
   if stage ~= "done" and stage ~= "failed" and not Failed() then Advance() end
+  Screens.Frame()
 end
 
 function Game.Update()

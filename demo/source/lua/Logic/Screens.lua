@@ -1,0 +1,48 @@
+-- The demo's screens: each is a prefab of the "demo_screens" archive driven
+-- by a script table (Login, Town) with Show(root, args) and Frame(); one is
+-- shown at a time. Headless runs drive themselves: with the define
+-- DEMO_AUTOPLAY the screens play their own input, and DEMO_STOP_AT_<NAME>
+-- ends the run once that screen says it is settled, so its last frame is
+-- the screen's picture.
+require "Logic/Art"
+require "Logic/Login"
+require "Logic/Town"
+
+Screens = {}
+Screens.autoplay = Quarnel.LuaHelper.CheckDefine("DEMO_AUTOPLAY")
+
+local tables = {Login = Login, Town = Town}
+local current = nil
+local currentName = nil
+local currentRoot = nil
+-- The screen asked for last: a slower earlier load does not replace it.
+local showing = nil
+
+function Screens.Show(name, args)
+  showing = name
+  NeritResourceManager.Load(name .. ".prefab", "DemoScreens", function(_, template)
+    if showing ~= name then return end
+    if currentRoot ~= nil then GameObject.Destroy(currentRoot) end
+    currentRoot = template:Instantiate(nil)
+    current, currentName = tables[name], name
+    current.Show(currentRoot, args)
+    Quarnel.Util.Log("Demo: screen " .. string.lower(name))
+  end)
+end
+
+-- The widget at `path` below the shown screen's root.
+function Screens.Find(path, componentType)
+  local object = currentRoot.transform:Find(path).gameObject
+  if componentType == nil then return object end
+  return object:GetComponent(componentType)
+end
+
+function Screens.Frame()
+  if current == nil then return end
+  current.Frame()
+  if current.Settled() and Quarnel.LuaHelper.CheckDefine("DEMO_STOP_AT_" .. string.upper(currentName)) then
+    Quarnel.Util.Log("Demo: stopping on screen " .. string.lower(currentName))
+    current = nil
+    Quarnel.LuaHelper.Quit()
+  end
+end

@@ -1,0 +1,63 @@
+-- The town: the town picture as the ground, the player's character walking
+-- where the player taps or the arrow keys point, and a bar with the player's
+-- name and gold.
+require "Logic/Walker"
+
+Town = {}
+
+local walker = nil
+local route = nil
+local ARROW_STEP = 96
+-- MoveDirection: left, up, right, down.
+local ARROWS = {[0] = {-1, 0}, [1] = {0, 1}, [2] = {1, 0}, [3] = {0, -1}}
+-- A headless run walks every direction once: targets around the start.
+local ROUTE = {{0, 100}, {-100, 100}, {-200, 100}, {-300, 0}, {-300, -100},
+               {-200, -200}, {0, -200}, {100, -100}, {100, -180}}
+-- Frames into the route's last leg when a headless run's picture is taken.
+local SETTLED_AFTER = 6
+
+-- Canvas units from the centre, for a screen position.
+local function FromScreen(position)
+  return position.x - 640, position.y - 360
+end
+
+function Town.Show(root, args)
+  walker = Walker.New(Screens.Find("Player", "RectTransform"), Screens.Find("Player/Sprite", "RawImage"))
+  walker:Draw()
+  -- The 640 x 480 town at twice its size: its middle 360 rows fill the screen.
+  Art.Show(Screens.Find("Town", "RawImage"), "town", {x = 0, y = 0.125, width = 1, height = 0.75})
+  Art.Show(Screens.Find("Hud/Coin", "RawImage"), "coin")
+  Screens.Find("Hud/Name", "Text").text = args.account .. "   Lv 1"
+  Screens.Find("Hud/Gold", "Text").text = "120"
+  local input = Screens.Find("Town", "UIEvent")
+  input:SetListener(TriggerType.PointerClick, function(event) walker:WalkTo(FromScreen(event.eventData.position)) end)
+  input:SetListener(TriggerType.Move, function(event)
+    local arrow = ARROWS[event.eventData.moveDir]
+    if arrow ~= nil then walker:WalkTo(walker.x + arrow[1] * ARROW_STEP, walker.y + arrow[2] * ARROW_STEP) end
+  end)
+  route = Screens.autoplay and {index = 0, legFrames = 0} or nil
+end
+
+local function PlayRoute()
+  if walker.targetX ~= nil then return end
+  route.index = route.index + 1
+  local target = ROUTE[route.index]
+  if target == nil then
+    route = nil
+    return
+  end
+  walker:WalkTo(target[1], target[2])
+  route.legFrames = 0
+end
+
+function Town.Frame()
+  if not walker:Ready() then return end
+  if route ~= nil then PlayRoute() end
+  walker:Step()
+  if route ~= nil then route.legFrames = route.legFrames + 1 end
+end
+
+-- A headless walk is settled on its last leg, mid-stride.
+function Town.Settled()
+  return route ~= nil and route.index == #ROUTE and route.legFrames >= SETTLED_AFTER
+end

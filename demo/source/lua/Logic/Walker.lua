@@ -1,0 +1,95 @@
+-- The player's character: its layers from the role archive composed into one
+-- sprite, packed into an atlas and shown frame by frame on a raw image, walking
+-- toward a target in eight directions.
+Walker = {}
+Walker.__index = Walker
+
+-- Drawn in this order, each over the ones before.
+local LAYERS = {
+  {ERolePart.Body, 101}, {ERolePart.Clothes, 301}, {ERolePart.Boots, 401},
+  {ERolePart.Hair, 202}, {ERolePart.Weapon, 501},
+}
+local WALK, STAND = 0, 8
+local SPEED = 4            -- canvas units per frame
+local FRAMES_PER_PICTURE = 5
+local SCALE = 2
+local RGBA32 = 4
+
+-- The atlas arrives as RGB565 with black where no frame is; the raw image
+-- blends by alpha, so it gets RGBA32 with black see-through.
+local function SeeThroughBlack(raw)
+  local pixels = {}
+  for i = 1, #raw - 1, 2 do
+    local low, high = string.byte(raw, i, i + 1)
+    local v = low + high * 256
+    if v == 0 then
+      pixels[#pixels + 1] = "\0\0\0\0"
+    else
+      local r, g, b = bit.rshift(v, 11), bit.band(bit.rshift(v, 5), 63), bit.band(v, 31)
+      pixels[#pixels + 1] = string.char(math.floor(r * 255 / 31 + 0.5), math.floor(g * 255 / 63 + 0.5),
+                                        math.floor(b * 255 / 31 + 0.5), 255)
+    end
+  end
+  return table.concat(pixels)
+end
+
+-- The sprite's direction for a move: 0 up, then counter-clockwise to 7 up-right.
+function Walker.Direction(dx, dy)
+  local sector = math.floor(math.atan2(-dx, dy) / (math.pi / 4) + 0.5)
+  return sector % 8
+end
+
+function Walker.New(holder, sprite)
+  local self = setmetatable({holder = holder, sprite = sprite, direction = 4, moving = false,
+                             tick = 0, x = 0, y = -40, rects = nil}, Walker)
+  local layers = {}
+  for _, layer in ipairs(LAYERS) do
+    local jmp = RolePicManager.Get(layer[1], layer[2], nil)
+    if jmp ~= nil then table.insert(layers, jmp) end
+  end
+  self.jmp = Jmp.Combine(layers)
+  JmpAtlasMaker.GenerateAtlas(self.jmp, nil, function(width, height, _, raw, rects)
+    local texture = TexturePool.Get(nil, width, height, RGBA32)
+    TextureManager.DrawTexture(texture, SeeThroughBlack(raw))
+    sprite.texture = texture
+    self.rects = rects
+    Quarnel.Util.Log("Demo: character atlas " .. width .. "x" .. height .. " from " .. #layers .. " layers")
+  end, nil)
+  return self
+end
+
+function Walker:Ready()
+  return self.rects ~= nil
+end
+
+function Walker:WalkTo(x, y)
+  self.targetX, self.targetY = x, y
+end
+
+function Walker:Step()
+  if self.targetX ~= nil then
+    local dx, dy = self.targetX - self.x, self.targetY - self.y
+    local distance = math.sqrt(dx * dx + dy * dy)
+    if distance <= SPEED then
+      self.x, self.y, self.targetX, self.targetY = self.targetX, self.targetY, nil, nil
+      self.moving = false
+    else
+      self.direction = Walker.Direction(dx, dy)
+      self.x, self.y = self.x + dx / distance * SPEED, self.y + dy / distance * SPEED
+      self.moving = true
+    end
+  end
+  self.tick = self.tick + 1
+  self:Draw()
+end
+
+function Walker:Draw()
+  self.holder.anchoredPosition = {x = self.x, y = self.y}
+  if self.rects == nil then return end
+  local animation = (self.moving and WALK or STAND) + self.direction
+  local source = Jmp.GetAnimationMirrorId(animation, false)
+  self.holder.localScale = {x = source == animation and SCALE or -SCALE, y = SCALE, z = 1}
+  local count = self.jmp:GetAnimationFrameCount(source)
+  local frame = count > 0 and math.floor(self.tick / FRAMES_PER_PICTURE) % count or 0
+  self.jmp:Draw(self.sprite, self.rects, source, frame, 0, 0)
+end
