@@ -22,7 +22,7 @@ local function FromScreen(position)
 end
 
 function Town.Show(root, args)
-  walker = Walker.New(Screens.Find("Player", "RectTransform"), Screens.Find("Player/Sprite", "RawImage"))
+  walker = Walker.New(Screens.Find("Player", "RectTransform"), Screens.Find("Player/Sprite", "JmpDrawer"))
   walker:Draw()
   -- The 640 x 480 town at twice its size: its middle 360 rows fill the screen.
   Art.Show(Screens.Find("Town", "RawImage"), "town", {x = 0, y = 0.125, width = 1, height = 0.75})

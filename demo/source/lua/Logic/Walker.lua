@@ -1,6 +1,6 @@
 -- The player's character: its layers from the role archive composed into one
--- sprite, packed into an atlas and shown frame by frame on a raw image, walking
--- toward a target in eight directions.
+-- sprite and packed into an atlas, which the sprite widget's JmpDrawer shows
+-- frame by frame, walking toward a target in eight directions.
 Walker = {}
 Walker.__index = Walker
 
@@ -12,7 +12,6 @@ local LAYERS = {
 local WALK, STAND = 0, 8
 local SPEED = 4            -- canvas units per frame
 local FRAMES_PER_PICTURE = 5
-local SCALE = 2
 local RGBA32 = 4
 
 -- The atlas arrives as RGB565 with black where no frame is; the raw image
@@ -39,8 +38,11 @@ function Walker.Direction(dx, dy)
   return sector % 8
 end
 
-function Walker.New(holder, sprite)
-  local self = setmetatable({holder = holder, sprite = sprite, direction = 4, moving = false,
+-- `holder` is the character's place; `drawer` the JmpDrawer of its sprite,
+-- stepped by the walk rather than by its own clock.
+function Walker.New(holder, drawer)
+  drawer.enabled = false
+  local self = setmetatable({holder = holder, drawer = drawer, direction = 4, moving = false,
                              tick = 0, x = 0, y = -40, rects = nil}, Walker)
   local layers = {}
   for _, layer in ipairs(LAYERS) do
@@ -51,7 +53,7 @@ function Walker.New(holder, sprite)
   JmpAtlasMaker.GenerateAtlas(self.jmp, nil, function(width, height, _, raw, rects)
     local texture = TexturePool.Get(nil, width, height, RGBA32)
     TextureManager.DrawTexture(texture, SeeThroughBlack(raw))
-    sprite.texture = texture
+    drawer:DrawSpecial(texture, width, height, rects)
     self.rects = rects
     Quarnel.Util.Log("Demo: character atlas " .. width .. "x" .. height .. " from " .. #layers .. " layers")
   end, nil)
@@ -86,10 +88,10 @@ end
 function Walker:Draw()
   self.holder.anchoredPosition = {x = self.x, y = self.y}
   if self.rects == nil then return end
+  -- Right-facing directions are their left-facing twins drawn mirrored.
   local animation = (self.moving and WALK or STAND) + self.direction
   local source = Jmp.GetAnimationMirrorId(animation, false)
-  self.holder.localScale = {x = source == animation and SCALE or -SCALE, y = SCALE, z = 1}
-  local count = self.jmp:GetAnimationFrameCount(source)
+  local count = self.drawer:GetFrameCount(source)
   local frame = count > 0 and math.floor(self.tick / FRAMES_PER_PICTURE) % count or 0
-  self.jmp:Draw(self.sprite, self.rects, source, frame, 0, 0)
+  self.drawer:Draw(source, frame, source ~= animation)
 end
