@@ -7,7 +7,8 @@
 # to date and stops on the login screen; the second finds everything current,
 # logs in and stops in the town. Each run's last frame is its screen's
 # picture, build/demo/<screen>.png. Logs: build/demo-data/quarnel.log and
-# build/demo-serve.log (one line per request).
+# build/demo-serve.log (one line per request). With DEMO_WINDOW=1 the client
+# then opens in a window over the same store, for the player to walk the town.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=build/default/apps
@@ -29,17 +30,20 @@ publish_and_serve "$source_dir" "$tree" "$certs" "$serve_log" "$readonly_dir" de
 echo "demo: published $source_dir into $tree, serving it at $address"
 
 # The client's settings for one run: the served tree's, with the defines that
-# make the scripts play their own input and stop on the given screen.
+# make the scripts play their own input and stop on the given screen; none
+# for a player's run.
 write_run_config() {
-  local screen=$1
   local upper
-  upper=$(echo "$screen" | tr '[:lower:]' '[:upper:]')
+  upper=$(echo "${1:-}" | tr '[:lower:]' '[:upper:]')
   python3 - "$readonly_dir/app.json" "$upper" <<'PY'
 import json, os, sys
 path, screen = sys.argv[1], sys.argv[2]
 with open(path) as f:
     config = json.load(f)
-config["defines"] = ["DEMO_AUTOPLAY", "DEMO_STOP_AT_" + screen]
+if screen:
+    config["defines"] = ["DEMO_AUTOPLAY", "DEMO_STOP_AT_" + screen]
+else:
+    config.pop("defines", None)
 with open(path + ".part", "w") as f:
     json.dump(config, f, indent=2)
 os.replace(path + ".part", path)
@@ -62,3 +66,8 @@ for screen in login town; do
 done
 grep -E 'Initializing|Complete|Update Lua|Demo:' "$data/quarnel.log" | sed 's/^/demo log: /' | head -60
 echo "demo: screens reached: ${screens[*]:-none}"
+if [ "${DEMO_WINDOW:-}" = 1 ]; then
+  write_run_config ""
+  echo "demo: opening the client in a window (close it to end)"
+  "$bin/quarnel" --readonly "$readonly_dir" --data "$data" --window
+fi

@@ -80,8 +80,14 @@ function Login.Show(root, args)
   Art.Show(Screens.Find("Panel", "RawImage"), "panel")
   Art.Show(Screens.Find("Panel/EnterButton", "RawImage"), "button")
   Screens.Find("Panel/EnterButton", "UIEvent"):SetListener(TriggerType.PointerClick, function() Login.Submit() end)
+  if Screens.autoplay then
+    typing = {steps = Script(), index = 1, typed = 0, waited = 0}
+  else
+    -- This host has no text entry for scripts yet: a player in a window
+    -- gets the demo's account filled in and presses Enter.
+    account, password = "hero01", "sword123"
+  end
   ShowFields()
-  if Screens.autoplay then typing = {steps = Script(), index = 1, typed = 0, waited = 0} end
 end
 
 function Login.Frame()
