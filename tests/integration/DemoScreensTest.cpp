@@ -2,7 +2,8 @@
 // published and served over HTTPS, then the built client run headless twice
 // with one store, playing its own input: the first run updates the store and
 // stops on the login screen after a refused password, the second logs in and
-// stops in the town with the character walking. Each run's last frame is
+// stops in the town with the character walking and the bag filled from the
+// data pack. Each run's last frame is
 // compared with its checked-in picture.
 #include "integration/ChildProcess.h"
 #include "integration/ScreenProbe.h"
@@ -105,6 +106,7 @@ TEST_F(DemoScreensTest, TheDemoShowsTheLoginScreenThenTheTownWithItsCharacterWal
     EXPECT_NE(log.find("Demo: login accepted for hero01"), std::string::npos);
     EXPECT_NE(log.find("Demo: screen town"), std::string::npos);
     EXPECT_NE(log.find("from 5 layers"), std::string::npos) << "every layer came from the role archive";
+    EXPECT_NE(log.find("Demo: bag holds 3 items"), std::string::npos) << "the bag reads the data pack's table";
     ASSERT_TRUE(town);
     ExpectProbes(*town, kTownProbes);
     EXPECT_GT(PixelsNear(*town, kCharacter, kSkin), 20) << "the character's face is where its walk ends";

@@ -1,7 +1,8 @@
 -- The town: the town picture as the ground, the player's character walking
--- where the player taps or the arrow keys point, and a bar with the player's
--- name and gold.
+-- where the player taps or the arrow keys point, a bar with the player's
+-- name, a greeting and gold, and the bag: the items of the data pack's table.
 require "Logic/Walker"
+local cjson = require "cjson"
 
 Town = {}
 
@@ -21,6 +22,37 @@ local function FromScreen(position)
   return position.x - 640, position.y - 360
 end
 
+-- The items table: one "id,name,icon" line per item.
+function Town.ReadItems(text)
+  local items = {}
+  for id, name, icon in string.gmatch(text, "(%d+),([^,\n]+),([%w_]+)") do
+    table.insert(items, {id = tonumber(id), name = name, icon = icon})
+  end
+  return items
+end
+
+local function FillBag()
+  local items = Town.ReadItems(NeritResourceManager.ReadText("Data/items.txt"))
+  for slot = 0, 2 do
+    local path = "Bag/Slot" .. slot
+    Art.Show(Screens.Find(path, "RawImage"), "slot")
+    local item = items[slot + 1]
+    if item ~= nil then
+      local icon = Screens.Find(path .. "/Icon", "RawImage")
+      Art.Use(item.icon, function(texture)
+        icon.texture = texture
+        icon.color = {r = 1, g = 1, b = 1, a = 1}
+      end)
+    end
+  end
+  Quarnel.Util.Log("Demo: bag holds " .. #items .. " items")
+end
+
+local function Greeting()
+  local texts = cjson.decode(NeritResourceManager.ReadText("Data/texts.json"))
+  return texts.welcome or ""
+end
+
 function Town.Show(root, args)
   walker = Walker.New(Screens.Find("Player", "RectTransform"), Screens.Find("Player/Sprite", "JmpDrawer"))
   walker:Draw()
@@ -29,6 +61,8 @@ function Town.Show(root, args)
   Art.Show(Screens.Find("Hud/Coin", "RawImage"), "coin")
   Screens.Find("Hud/Name", "Text").text = args.account .. "   Lv 1"
   Screens.Find("Hud/Gold", "Text").text = "120"
+  Screens.Find("Hud/Welcome", "Text").text = Greeting()
+  FillBag()
   local input = Screens.Find("Town", "UIEvent")
   input:SetListener(TriggerType.PointerClick, function(event) walker:WalkTo(FromScreen(event.eventData.position)) end)
   input:SetListener(TriggerType.Move, function(event)
