@@ -72,14 +72,17 @@ local function PlayStep()
   typing.index = typing.index + 1
 end
 
-function Login.Show(root, args)
-  account, password, attempts = "", "", 0
+function Login.Initialize(root)
   accountText = Screens.Find("Panel/AccountField/Text", "Text")
   passwordText = Screens.Find("Panel/PasswordField/Text", "Text")
   statusText = Screens.Find("Panel/Status", "Text")
   Art.Show(Screens.Find("Panel", "RawImage"), "panel")
   Art.Show(Screens.Find("Panel/EnterButton", "RawImage"), "button")
   Screens.Find("Panel/EnterButton", "UIEvent"):SetListener(TriggerType.PointerClick, function() Login.Submit() end)
+end
+
+function Login.Show(args)
+  account, password, attempts = "", "", 0
   if Screens.autoplay then
     typing = {steps = Script(), index = 1, typed = 0, waited = 0}
   else

@@ -1,10 +1,13 @@
--- The demo's screens: each is a prefab of the "demo_screens" archive driven
--- by a script table (Login, Town) with Show(root, args) and Frame(); one is
--- shown at a time. Headless runs drive themselves: with the define
+-- The demo's screens: each is a panel prefab of the "demo_screens" archive
+-- driven by the script table of its root's name (Login, Town): its panel
+-- fills the "@number@" texts through string.Get and calls Initialize(root),
+-- then the screen gets Show(args) and a Frame() every frame; one is shown at
+-- a time. Headless runs drive themselves: with the define
 -- DEMO_AUTOPLAY the screens play their own input, and DEMO_STOP_AT_<NAME>
 -- ends the run once that screen says it is settled, so its last frame is
 -- the screen's picture.
 require "Logic/Art"
+require "Logic/Strings"
 require "Logic/Login"
 require "Logic/Town"
 
@@ -25,7 +28,10 @@ function Screens.Show(name, args)
     if currentRoot ~= nil then GameObject.Destroy(currentRoot) end
     currentRoot = template:Instantiate(nil)
     current, currentName = tables[name], name
-    current.Show(currentRoot, args)
+    local panel = currentRoot:GetComponent("UIController")
+    panel:Initialize()
+    panel:Open()
+    current.Show(args)
     Quarnel.Util.Log("Demo: screen " .. string.lower(name))
   end)
 end

@@ -53,22 +53,25 @@ local function Greeting()
   return texts.welcome or ""
 end
 
-function Town.Show(root, args)
+function Town.Initialize(root)
   walker = Walker.New(Screens.Find("Player", "RectTransform"), Screens.Find("Player/Sprite", "JmpDrawer"))
   walker:Draw()
   -- The 640 x 480 town at twice its size: its middle 360 rows fill the screen.
-  Art.Show(Screens.Find("Town", "RawImage"), "town", {x = 0, y = 0.125, width = 1, height = 0.75})
+  Art.Show(Screens.Find("Ground", "RawImage"), "town", {x = 0, y = 0.125, width = 1, height = 0.75})
   Art.Show(Screens.Find("Hud/Coin", "RawImage"), "coin")
-  Screens.Find("Hud/Name", "Text").text = args.account .. "   Lv 1"
   Screens.Find("Hud/Gold", "Text").text = "120"
   Screens.Find("Hud/Welcome", "Text").text = Greeting()
   FillBag()
-  local input = Screens.Find("Town", "UIEvent")
+  local input = Screens.Find("Ground", "UIEvent")
   input:SetListener(TriggerType.PointerClick, function(event) walker:WalkTo(FromScreen(event.eventData.position)) end)
   input:SetListener(TriggerType.Move, function(event)
     local arrow = ARROWS[event.eventData.moveDir]
     if arrow ~= nil then walker:WalkTo(walker.x + arrow[1] * ARROW_STEP, walker.y + arrow[2] * ARROW_STEP) end
   end)
+end
+
+function Town.Show(args)
+  Screens.Find("Hud/Name", "Text").text = args.account .. "   Lv 1"
   route = Screens.autoplay and {index = 0, legFrames = 0} or nil
 end
 
