@@ -66,6 +66,7 @@ for screen in login town; do
 done
 grep -E 'Initializing|Complete|Update Lua|Demo:' "$data/quarnel.log" | sed 's/^/demo log: /' | head -60
 echo "demo: screens reached: ${screens[*]:-none}"
+[ "${#screens[@]}" -eq 2 ] || exit 1
 if [ "${DEMO_WINDOW:-}" = 1 ]; then
   write_run_config ""
   echo "demo: opening the client in a window (close it to end)"

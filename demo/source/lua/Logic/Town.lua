@@ -62,6 +62,8 @@ function Town.Initialize(root)
   Screens.Find("Hud/Gold", "Text").text = "120"
   Screens.Find("Hud/Welcome", "Text").text = Greeting()
   FillBag()
+  -- The ground's Button makes a tap select it, so the arrow keys' move
+  -- events (sent to the selected object) reach its bridge too.
   local input = Screens.Find("Ground", "UIEvent")
   input:SetListener(TriggerType.PointerClick, function(event) walker:WalkTo(FromScreen(event.eventData.position)) end)
   input:SetListener(TriggerType.Move, function(event)
