@@ -66,19 +66,6 @@ void ForEachInTree(GameObject& object, F&& visit) {
     for (const auto& child : object.children()) ForEachInTree<T>(*child, visit);
 }
 
-// The names from `root` down to `object`; nullopt when it lies elsewhere.
-std::optional<std::string> PathBelow(const GameObject& root, const GameObject* object) {
-    std::vector<std::string_view> names;
-    for (; object && object != &root; object = object->parent()) names.push_back(object->name());
-    if (!object) return std::nullopt;
-    std::string path;
-    for (auto it = names.rbegin(); it != names.rend(); ++it) {
-        if (!path.empty()) path += '/';
-        path += *it;
-    }
-    return path;
-}
-
 // Only ASCII digits up to 4294967295 parse; \d also takes other scripts' digits.
 std::optional<std::uint32_t> ParseTextNumber(std::u16string_view digits) {
     const std::string text = Utf16ToUtf8(digits);
@@ -318,7 +305,7 @@ void UIController::WriteFields(nlohmann::json& fields) const {
     ForEachList([&](const char* key, const auto& list) {
         nlohmann::json paths = nlohmann::json::array();
         for (const auto& entry : list) {
-            if (auto path = PathBelow(*gameObject(), ObjectOf(entry.get()))) paths.push_back(*path);
+            if (auto path = gameObject()->PathTo(ObjectOf(entry.get()))) paths.push_back(*path);
         }
         fields[key] = std::move(paths);
     });

@@ -1,8 +1,11 @@
 #include "UiFixture.h"
 
+#include "platform/core/Error.h"
+#include "platform/scene/SceneFile.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Toggle.h"
+#include "platform/ui/UIComponents.h"
 
 namespace quarnel::platform {
 namespace {
@@ -92,6 +95,42 @@ TEST_F(InputFieldTest, BadBytesAreEditedOneSubpartAtATime) {
     eventSystem->KeyDown(KeyCode::Left);
     eventSystem->KeyDown(KeyCode::Delete);
     EXPECT_EQ(field->text(), "a");
+}
+
+// A field from a scene file finds its label and placeholder by their paths
+// below it, and saves them the same way.
+TEST_F(InputFieldTest, ASceneFileNamesTheLabelAndPlaceholderByPathAndSetsTheContent) {
+    RegisterUIComponents();
+    SceneFile::Load(scene(), nlohmann::json::parse(R"({"objects": [
+        {"name": "Secret", "components": [
+          {"type": "RectTransform"},
+          {"type": "InputField", "contentType": 2, "characterLimit": 4, "textComponent": "Box/Label",
+           "placeholder": "Hint"}],
+         "children": [
+          {"name": "Box", "components": [{"type": "RectTransform"}],
+           "children": [{"name": "Label", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]},
+          {"name": "Hint", "components": [{"type": "RectTransform"}, {"type": "Text", "text": "password"}]}]}]})"));
+    GameObject& secret = *scene().Find("Secret");
+    auto* loaded = secret.GetComponent<InputField>();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->textComponent.get(), secret.FindChild("Box/Label")->GetComponent<Text>());
+    EXPECT_EQ(loaded->placeholder.get(), secret.FindChild("Hint")->GetComponent<Text>());
+    loaded->setText("sword1");
+    EXPECT_EQ(loaded->text(), "swor");
+    EXPECT_EQ(loaded->textComponent->text(), "****");
+    EXPECT_FALSE(loaded->placeholder->enabled());
+
+    const nlohmann::json saved = SceneFile::ObjectToJson(secret);
+    const nlohmann::json& fields = saved["components"][1];
+    EXPECT_EQ(fields["type"], "InputField");
+    EXPECT_EQ(fields["contentType"], 2);
+    EXPECT_EQ(fields["characterLimit"], 4);
+    EXPECT_EQ(fields["textComponent"], "Box/Label");
+    EXPECT_EQ(fields["placeholder"], "Hint");
+
+    EXPECT_THROW(SceneFile::Load(scene(), nlohmann::json::parse(
+                     R"({"objects": [{"name": "Bad", "components": [{"type": "InputField", "contentType": 3}]}]})")),
+                 FormatError);
 }
 
 class DropdownTest : public testing::UiFixture {

@@ -134,6 +134,18 @@ Component* GameObject::GetComponent(std::string_view typeName) const {
     return nullptr;
 }
 
+std::optional<std::string> GameObject::PathTo(const GameObject* descendant) const {
+    std::vector<std::string_view> names;
+    for (; descendant && descendant != this; descendant = descendant->parent()) names.push_back(descendant->name());
+    if (!descendant) return std::nullopt;
+    std::string path;
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+        if (!path.empty()) path += '/';
+        path += *it;
+    }
+    return path;
+}
+
 GameObject* GameObject::FindChild(std::string_view path) const {
     const GameObject* at = this;
     while (!path.empty()) {

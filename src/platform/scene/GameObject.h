@@ -5,6 +5,7 @@
 #include "platform/scene/Transform.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,6 +90,9 @@ public:
 
     // A direct child by name, or a path of names separated by "/".
     GameObject* FindChild(std::string_view path) const;
+    // The path FindChild takes from here to `descendant` ("" for this object
+    // itself); nullopt when it lies elsewhere.
+    std::optional<std::string> PathTo(const GameObject* descendant) const;
     // Depth first through all descendants; exact name, first match wins.
     GameObject* FindDescendant(std::string_view name) const;
 

@@ -2,7 +2,9 @@
 
 #include "platform/core/Utf8.h"
 #include "platform/engine/Engine.h"
+#include "platform/core/Error.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/JsonFields.h"
 #include "platform/ui/EventData.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RefRemap.h"
@@ -56,6 +58,39 @@ void InputField::RemapReferences(const ReferenceMap& map) {
 }
 
 void InputField::Start() { UpdateLabel(); }
+
+void InputField::Awake() {
+    if (!textComponentPath_.empty()) {
+        GameObject* label = gameObject()->FindChild(textComponentPath_);
+        textComponent = label ? label->GetComponent<Text>() : nullptr;
+    }
+    if (!placeholderPath_.empty()) {
+        GameObject* hint = gameObject()->FindChild(placeholderPath_);
+        placeholder = hint ? hint->GetComponent<Graphic>() : nullptr;
+    }
+}
+
+void InputField::ReadFields(const nlohmann::json& fields) {
+    int content = static_cast<int>(contentType);
+    ReadField(fields, "contentType", content);
+    if (content < 0 || content > static_cast<int>(ContentType::Password)) {
+        throw FormatError("\"contentType\" must be 0 (standard), 1 (integer number) or 2 (password)");
+    }
+    contentType = static_cast<ContentType>(content);
+    ReadField(fields, "characterLimit", characterLimit);
+    ReadField(fields, "textComponent", textComponentPath_);
+    ReadField(fields, "placeholder", placeholderPath_);
+}
+
+void InputField::WriteFields(nlohmann::json& fields) const {
+    fields["contentType"] = static_cast<int>(contentType);
+    fields["characterLimit"] = characterLimit;
+    const auto pathOf = [this](const Component* part) {
+        return part ? gameObject()->PathTo(part->gameObject()) : std::nullopt;
+    };
+    if (auto path = pathOf(textComponent.get())) fields["textComponent"] = *path;
+    if (auto path = pathOf(placeholder.get())) fields["placeholder"] = *path;
+}
 
 void InputField::Set(std::string text, bool sendCallback) {
     std::string kept;

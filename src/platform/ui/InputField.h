@@ -50,8 +50,13 @@ public:
     void OnUpdateSelected(BaseEventData& eventData) override;
     void OnTextInput(const std::string& utf8) override;
     bool OnKeyDown(KeyCode key) override;
+    void Awake() override;
     void Start() override;
     void RemapReferences(const ReferenceMap& map) override;
+    // Scene files: contentType, characterLimit, and the label and placeholder
+    // as paths below the field ("textComponent": "Text"), found on waking.
+    void ReadFields(const nlohmann::json& fields) override;
+    void WriteFields(nlohmann::json& fields) const override;
 
 private:
     void Set(std::string text, bool sendCallback);
@@ -66,6 +71,8 @@ private:
     bool focused_ = false;
     double blinkStart_ = 0;
     Ref<Image> caretImage_;
+    std::string textComponentPath_;
+    std::string placeholderPath_;
 };
 
 }  // namespace quarnel::platform
