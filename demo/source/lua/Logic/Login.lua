@@ -2,15 +2,9 @@
 -- before the player may enter the town.
 Login = {}
 
-local account, password
-local accountText, passwordText, statusText
+local accountField, passwordField, statusText
 local typing = nil
 local attempts = 0
-
-local function ShowFields()
-  accountText.text = account
-  passwordText.text = string.rep("*", #password)
-end
 
 -- Nil when both are acceptable, else what is wrong.
 function Login.Problem(accountValue, passwordValue)
@@ -25,7 +19,8 @@ end
 
 function Login.Submit()
   attempts = attempts + 1
-  local problem = Login.Problem(account, password)
+  local account = accountField.text
+  local problem = Login.Problem(account, passwordField.text)
   if problem ~= nil then
     Quarnel.Util.Log("Demo: login refused: " .. problem)
     statusText.text = problem
@@ -36,14 +31,15 @@ function Login.Submit()
   Screens.Show("Town", {account = account})
 end
 
--- The input a headless run plays: a password the checker refuses, then a good one.
+-- The input a headless run plays, one character a frame: a password the
+-- checker refuses, then a good one.
 local function Script()
   return {
-    {field = "account", text = "hero01"},
-    {field = "password", text = "sword!"},
+    {field = accountField, text = "hero01"},
+    {field = passwordField, text = "sword!"},
     {submit = true},
     {wait = 30},
-    {field = "password", text = "sword123", clear = true},
+    {field = passwordField, text = "sword123"},
     {submit = true},
   }
 end
@@ -61,11 +57,8 @@ local function PlayStep()
   elseif step.submit then
     Login.Submit()
   else
-    if step.clear and typing.typed == 0 then password = "" end
     typing.typed = typing.typed + 1
-    local value = string.sub(step.text, 1, typing.typed)
-    if step.field == "account" then account = value else password = value end
-    ShowFields()
+    step.field.text = string.sub(step.text, 1, typing.typed)
     if typing.typed < #step.text then return end
     typing.typed = 0
   end
@@ -73,8 +66,8 @@ local function PlayStep()
 end
 
 function Login.Initialize(root)
-  accountText = Screens.Find("Panel/AccountField/Text", "Text")
-  passwordText = Screens.Find("Panel/PasswordField/Text", "Text")
+  accountField = Screens.Find("Panel/AccountField", "InputField")
+  passwordField = Screens.Find("Panel/PasswordField", "InputField")
   statusText = Screens.Find("Panel/Status", "Text")
   Art.Show(Screens.Find("Panel", "RawImage"), "panel")
   Art.Show(Screens.Find("Panel/EnterButton", "RawImage"), "button")
@@ -82,15 +75,8 @@ function Login.Initialize(root)
 end
 
 function Login.Show(args)
-  account, password, attempts = "", "", 0
-  if Screens.autoplay then
-    typing = {steps = Script(), index = 1, typed = 0, waited = 0}
-  else
-    -- This host has no text entry for scripts yet: a player in a window
-    -- gets the demo's account filled in and presses Enter.
-    account, password = "hero01", "sword123"
-  end
-  ShowFields()
+  attempts = 0
+  if Screens.autoplay then typing = {steps = Script(), index = 1, typed = 0, waited = 0} end
 end
 
 function Login.Frame()
