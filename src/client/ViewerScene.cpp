@@ -1,5 +1,6 @@
 #include "ViewerScene.h"
 
+#include "platform/render/Material.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Dropdown.h"
@@ -231,6 +232,8 @@ void BuildViewerScene(Scene& scene, const std::optional<std::filesystem::path>& 
 
     GameObject& stage = *b.Filled("Image_Stage", screen, {420, 160, 440, 520}, {0.2f, 0.22f, 0.28f, 1}).gameObject();
     auto& character = *b.Box("RawImage_Character", stage, {220, 260, 0, 0}).AddComponent<RawImage>();
+    // The composed frame has no alpha: its black is the space around the character.
+    character.setMaterial(std::make_shared<Material>(Material::kBlackIsClearShader));
     RectTransform& placement = character.rectTransform();
     placement.pivot = {0.5f, 0.5f};
     placement.localScale = {kCharacterZoom, kCharacterZoom, 1};

@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/engine/Time.h"
+#include "platform/render/Material.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/JsonFields.h"
 #include "platform/ui/RawImage.h"
@@ -235,6 +236,10 @@ void JmpDrawer::setColor(platform::Color color) {
 
 void JmpDrawer::Awake() {
     rawImage = gameObject()->GetComponent<platform::RawImage>();
+    // The atlas has no alpha; its black is the space around the frames.
+    if (platform::RawImage* widget = rawImage.get(); widget && !widget->material()) {
+        widget->setMaterial(std::make_shared<platform::Material>(platform::Material::kBlackIsClearShader));
+    }
     rectTransform = dynamic_cast<platform::RectTransform*>(&transform());
     SetWidgetEnabled(false);
 }

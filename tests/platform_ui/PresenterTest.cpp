@@ -113,6 +113,26 @@ TEST_F(PresenterTest, UnreadableTexturesAreDrawnAsTheyAre) {
     }
 }
 
+// Character atlases are RGB 5-6-5: their empty space is black, which the
+// black-is-clear shader leaves clear, so what lies beneath shows.
+TEST_F(PresenterTest, TheBlackIsClearShaderShowsWhatLiesBeneathBlackTexels) {
+    ImageBox("Beneath", {0, 0, 160, 80}).setColor({0, 0, 1, 1});
+    for (int i = 0; i < 2; ++i) {
+        auto texture = std::make_shared<Texture2D>(2, 1, static_cast<int>(TextureFormat::RGB565));
+        texture->SetPixels(std::vector<Color>{{0, 0, 0, 1}, {1, 1, 0, 1}});
+        texture->setFilterMode(FilterMode::Point);
+        texture->Apply();
+        auto& raw = *Box("Character", {i * 80.0f, 0, 80, 80}).AddComponent<RawImage>();
+        raw.setTexture(texture);
+        if (i == 1) raw.setMaterial(std::make_shared<Material>(Material::kBlackIsClearShader));
+    }
+    presenter->Draw(scene());
+    auto pixels = presenter->ReadPixels();
+    EXPECT_EQ(PixelAt(pixels, 20, 40), (Color32{0, 0, 0, 255})) << "plain drawing keeps black";
+    EXPECT_EQ(PixelAt(pixels, 100, 40), (Color32{0, 0, 255, 255})) << "black texels are clear";
+    EXPECT_EQ(PixelAt(pixels, 140, 40), (Color32{255, 255, 0, 255})) << "other texels are drawn";
+}
+
 TEST_F(PresenterTest, TintGroupAlphaAndClipAreApplied) {
     Image& image = ImageBox("Half", {0, 0, 100, 100});
     image.setColor({1, 1, 1, 1});

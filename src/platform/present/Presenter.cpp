@@ -29,8 +29,9 @@ constexpr int kPlaceholderCell = 8;
 
 std::uint8_t Expand(unsigned v, unsigned bits) { return static_cast<std::uint8_t>((v * 255 + ((1u << bits) - 1) / 2) / ((1u << bits) - 1)); }
 
-// RGBA bytes, top row first, for any texture.
-std::vector<std::uint8_t> ToRgba(const Texture2D& texture) {
+// RGBA bytes, top row first, for any texture; with `blackIsClear`, pure
+// black texels are left clear.
+std::vector<std::uint8_t> ToRgba(const Texture2D& texture, bool blackIsClear) {
     const int w = texture.width(), h = texture.height();
     std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
     auto format = static_cast<TextureFormat>(texture.formatCode());
@@ -70,6 +71,7 @@ std::vector<std::uint8_t> ToRgba(const Texture2D& texture) {
                 dst[0] = b(c.r), dst[1] = b(c.g), dst[2] = b(c.b), dst[3] = b(c.a);
             }
             }
+            if (blackIsClear && dst[0] == 0 && dst[1] == 0 && dst[2] == 0) dst[3] = 0;
         }
     }
     return out;
@@ -158,6 +160,7 @@ struct Presenter::Backend {
         int applyCount = -1;
         std::size_t dataSize = 0;
         int width = 0, height = 0, format = 0;
+        bool blackIsClear = false;
         bool used = false;
     };
     std::unordered_map<const Texture2D*, CachedTexture> textures;
@@ -172,19 +175,19 @@ struct Presenter::Backend {
         if (ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
-    SDL_Texture* TextureFor(const Texture2D& texture) {
+    SDL_Texture* TextureFor(const Texture2D& texture, bool blackIsClear) {
         CachedTexture& cached = textures[&texture];
         bool stale = cached.texture == nullptr || cached.instanceId != texture.instanceId() ||
                      cached.applyCount != texture.applyCount() || cached.dataSize != texture.rawData().size() ||
                      cached.width != texture.width() || cached.height != texture.height() ||
-                     cached.format != texture.formatCode();
+                     cached.format != texture.formatCode() || cached.blackIsClear != blackIsClear;
         cached.used = true;
         if (!stale) return cached.texture;
         if (cached.texture) SDL_DestroyTexture(cached.texture);
         cached.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, texture.width(),
                                            texture.height());
         if (!cached.texture) return nullptr;
-        std::vector<std::uint8_t> rgba = ToRgba(texture);
+        std::vector<std::uint8_t> rgba = ToRgba(texture, blackIsClear);
         SDL_UpdateTexture(cached.texture, nullptr, rgba.data(), texture.width() * 4);
         SDL_SetTextureBlendMode(cached.texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(cached.texture,
@@ -195,6 +198,7 @@ struct Presenter::Backend {
         cached.width = texture.width();
         cached.height = texture.height();
         cached.format = texture.formatCode();
+        cached.blackIsClear = blackIsClear;
         return cached.texture;
     }
 
@@ -285,14 +289,15 @@ void Presenter::Draw(Scene& scene) {
         const std::vector<UIVertex>& quads = item.graphic->vertices();
         if (quads.empty()) continue;
         const Texture2D* texture = item.graphic->mainTexture();
-        SDL_Texture* sdlTexture = texture ? backend_->TextureFor(*texture) : nullptr;
+        const Material* material = item.graphic->material().get();
+        const bool blackIsClear = material && material->shaderName() == Material::kBlackIsClearShader;
+        SDL_Texture* sdlTexture = texture ? backend_->TextureFor(*texture, blackIsClear) : nullptr;
         auto& vertices = backend_->vertices;
         auto& indices = backend_->indices;
         vertices.clear();
         indices.clear();
         std::optional<SDL_Rect> clip;
         if (item.clip) clip = ToSdlRect(*item.clip, h);
-        const Material* material = item.graphic->material().get();
         if (material && material->shaderName() == Material::kFocusDimShader) {
             const Vector4 centre = material->GetVector("_Center");
             const Rect bounds = ScreenBounds(item, quads);

@@ -16,6 +16,9 @@ public:
     // "_Center" (vector x, y), both in canvas pixels, with the graphic's
     // colour; the circle stays clear.
     static constexpr const char* kFocusDimShader = "UI/FocusDim";
+    // Draws the texture with its pure black texels left clear: character
+    // atlases are RGB 5-6-5, without alpha, and black is their empty space.
+    static constexpr const char* kBlackIsClearShader = "UI/BlackIsClear";
 
     explicit Material(std::string shaderName) : shaderName_(std::move(shaderName)) {}
 
