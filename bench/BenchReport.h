@@ -22,6 +22,10 @@ inline Summary Summarise(std::vector<double> samples) {
     return {samples[samples.size() / 2], samples.front(), samples.back()};
 }
 
+inline void PrintSummary(const char* label, const Summary& summary, const char* unit) {
+    std::printf("%s: median %.2f %s (%.2f to %.2f)\n", label, summary.median, unit, summary.low, summary.high);
+}
+
 inline double PeakResidentMiB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

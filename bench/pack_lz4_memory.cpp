@@ -120,13 +120,10 @@ int main(int argc, char** argv) {
     }
     const bench::Summary block = bench::Summarise(blockRates);
     const bench::Summary mine = bench::Summarise(oursRates);
-    std::printf("block decoder, touched output (as lz4 -b): median %8.1f MB/s (%.1f to %.1f)\n", block.median, block.low,
-                block.high);
-    std::printf("CompressManager::Decompress, fresh output: median %8.1f MB/s (%.1f to %.1f)\n", mine.median, mine.low,
-                mine.high);
     const bench::Summary fresh = bench::Summarise(freshRates);
-    std::printf("a fresh zeroed output alone:               median %8.1f MB/s (%.1f to %.1f)\n", fresh.median,
-                fresh.low, fresh.high);
+    bench::PrintSummary("block decoder, touched output (as lz4 -b)", block, "MB/s");
+    bench::PrintSummary("CompressManager::Decompress, fresh output", mine, "MB/s");
+    bench::PrintSummary("a fresh zeroed output alone", fresh, "MB/s");
     std::printf("a fresh output, then the block decoder: ratio %.2f\n",
                 (1 / block.median) / (1 / block.median + 1 / fresh.median));
     bench::PrintPeakMemory();

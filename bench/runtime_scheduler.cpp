@@ -93,10 +93,8 @@ int main() {
     }
     const bench::Summary resume = bench::Summarise(bareNs);
     const bench::Summary scheduler = bench::Summarise(schedulerNs);
-    std::printf("bare coroutine resume per task: median %.2f ns (%.2f to %.2f)\n", resume.median, resume.low,
-                resume.high);
-    std::printf("scheduler frame per task:       median %.2f ns (%.2f to %.2f)\n", scheduler.median, scheduler.low,
-                scheduler.high);
+    bench::PrintSummary("bare coroutine resume per task", resume, "ns");
+    bench::PrintSummary("scheduler frame per task", scheduler, "ns");
     bench::PrintPeakMemory();
     std::printf("scheduler frame per task / bare coroutine resume: ratio %.1f (target <= 3)\n",
                 scheduler.median / resume.median);
