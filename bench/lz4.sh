@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Decompresses the same 256 MiB mixed file with `quarnel-tool lz4 decompress`
 # (LZ4 chunk stream) and with `lz4 -d` (LZ4 frame, same data, same level), and
-# decodes the chunk stream in memory with CompressManager::Decompress; prints
-# each throughput and its ratio to the lz4 command. The data is generated into
-# a temporary folder at run time.
+# decodes the chunk stream in memory with CompressManager::Decompress against
+# the bare block decoder (bench_pack_lz4_memory); prints each throughput, the
+# peak memory, and the in-memory ratio last. The data is generated into a
+# temporary folder at run time.
 #   BUILD_DIR (default build/default) must hold quarnel-tool and
-#   bench/bench_pack_lz4_memory; SIZE_MIB (default 256); RUNS (default 3).
+#   bench/bench_pack_lz4_memory; SIZE_MIB (default 256); RUNS (default 5).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build/default}
 size_mib=${SIZE_MIB:-256}
-runs=${RUNS:-3}
+runs=${RUNS:-5}
 tool="$build/apps/quarnel-tool"
 memory="$build/bench/bench_pack_lz4_memory"
 for program in "$tool" "$memory"; do
@@ -70,13 +71,11 @@ tool_time=$(best_time "$tool" lz4 decompress "$work/mixed.chunks" "$work/out.too
 lz4_time=$(best_time lz4 -q -d -f "$work/mixed.lz4" "$work/out.lz4")
 cmp -s "$work/mixed.bin" "$work/out.tool" || { echo "lz4.sh: quarnel-tool output differs" >&2; exit 1; }
 cmp -s "$work/mixed.bin" "$work/out.lz4" || { echo "lz4.sh: lz4 output differs" >&2; exit 1; }
-memory_mbs=$("$memory" "$work/mixed.chunks" "$runs")
-
-awk -v bytes="$bytes" -v tt="$tool_time" -v lt="$lz4_time" -v mm="$memory_mbs" \
+awk -v bytes="$bytes" -v tt="$tool_time" -v lt="$lz4_time" \
     -v cs="$(stat -c %s "$work/mixed.chunks")" -v fs="$(stat -c %s "$work/mixed.lz4")" 'BEGIN {
   tool = bytes / 1e6 / tt; lz4 = bytes / 1e6 / lt
   printf "data: %d bytes mixed; chunk stream %d bytes, lz4 frame %d bytes\n", bytes, cs, fs
   printf "lz4 -d (frame, file to file):                 %8.1f MB/s\n", lz4
   printf "quarnel-tool lz4 decompress (file to file):   %8.1f MB/s  ratio %.2f\n", tool, tool / lz4
-  printf "CompressManager::Decompress(data) (memory):   %8.1f MB/s  ratio %.2f (goal >= 0.90)\n", mm, mm / lz4
 }'
+"$memory" "$work/mixed.chunks" "$runs"

@@ -1,16 +1,22 @@
 // Messages through SocketClient::OnReceive for 64-byte frames arriving in
 // 8 KiB reads, against plain loops over the same bytes: one that copies each
 // frame into a message of its own (the least any hand-over does) and a bare
-// memcpy of the reads. Compare the bytes_per_second of the three.
+// memcpy of the reads. Prints the peak resident memory and, last, the ratio
+// of OnReceive's median throughput to the frame copy's.
 #include "net/FixedReachability.h"
 #include "net/Frame.h"
 #include "net/SocketClient.h"
 
+#include "BenchReport.h"
+
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -53,7 +59,7 @@ void BM_OnReceive(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
     state.counters["messages_per_s"] = benchmark::Counter(static_cast<double>(messages), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_OnReceive);
+BENCHMARK(BM_OnReceive)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_CopyEachFrame(benchmark::State& state) {
     auto stream = Stream();
@@ -71,7 +77,7 @@ void BM_CopyEachFrame(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
 }
-BENCHMARK(BM_CopyEachFrame);
+BENCHMARK(BM_CopyEachFrame)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_CopyReads(benchmark::State& state) {
     auto stream = Stream();
@@ -87,3 +93,28 @@ void BM_CopyReads(benchmark::State& state) {
 BENCHMARK(BM_CopyReads);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    // Keeps the median time of each benchmark as it is reported.
+    struct Reporter : benchmark::ConsoleReporter {
+        std::map<std::string, double> medians;
+        void ReportRuns(const std::vector<Run>& runs) override {
+            for (const Run& run : runs) {
+                if (run.aggregate_name == "median") medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+            }
+            ConsoleReporter::ReportRuns(runs);
+        }
+    } reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    bench::PrintPeakMemory();
+    const auto ours = reporter.medians.find("BM_OnReceive");
+    const auto copy = reporter.medians.find("BM_CopyEachFrame");
+    if (ours != reporter.medians.end() && copy != reporter.medians.end()) {
+        // Same bytes in both: the throughput ratio is the inverse time ratio.
+        std::printf("OnReceive / copying each frame (throughput): ratio %.2f (target >= 0.9)\n",
+                    copy->second / ours->second);
+    }
+    return 0;
+}

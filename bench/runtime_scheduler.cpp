@@ -1,26 +1,51 @@
 // Cost of one scheduler frame per task (10,000 tasks that wait on nothing)
-// against a plain loop calling one virtual function per task, as a ratio.
+// against resuming 10,000 bare C++20 coroutines that do the same work, one
+// resume each, in a loop. Both run interleaved in one process; the medians
+// of the repetitions, their spreads, the peak resident memory and the ratio
+// (last line) are printed.
+#include "BenchReport.h"
 #include "platform/engine/Engine.h"
 #include "runtime/Coroutines.h"
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
+#include <chrono>
+#include <coroutine>
+#include <cstdio>
+#include <exception>
 #include <vector>
 
 namespace {
 
 constexpr int kTasks = 10000;
+constexpr int kFrames = 200;
+constexpr int kRepetitions = 15;
 
-struct Task {
-    virtual ~Task() = default;
-    virtual void Step() = 0;
+// The least a resumable task can be: a handle resumed until it yields.
+struct BareTask {
+    struct promise_type {
+        BareTask get_return_object() { return BareTask{std::coroutine_handle<promise_type>::from_promise(*this)}; }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        std::suspend_always yield_value(std::nullptr_t) noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { std::terminate(); }
+    };
+    explicit BareTask(std::coroutine_handle<promise_type> handle) : handle(handle) {}
+    BareTask(BareTask&& other) noexcept : handle(std::exchange(other.handle, {})) {}
+    BareTask(const BareTask&) = delete;
+    ~BareTask() {
+        if (handle) handle.destroy();
+    }
+    std::coroutine_handle<promise_type> handle;
 };
 
-struct CountingTask final : Task {
-    long steps = 0;
-    void Step() override { ++steps; }
-};
+BareTask BareIdle(long* steps) {
+    for (;;) {
+        ++*steps;
+        co_yield nullptr;
+    }
+}
 
 quarnel::platform::Routine Idle(long* steps) {
     for (;;) {
@@ -29,51 +54,49 @@ quarnel::platform::Routine Idle(long* steps) {
     }
 }
 
-
-void VirtualLoop(benchmark::State& state) {
-    std::vector<std::unique_ptr<Task>> tasks;
-    for (int i = 0; i < kTasks; ++i) tasks.push_back(std::make_unique<CountingTask>());
-    for (auto _ : state) {
-        for (auto& task : tasks) task->Step();
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kTasks);
-}
-
-void SchedulerFrame(benchmark::State& state) {
-    quarnel::platform::Engine engine;
-    long steps = 0;
-    for (int i = 0; i < kTasks; ++i) quarnel::Coroutines::Start(Idle(&steps));
-    for (auto _ : state) {
-        engine.Step(0.016f);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kTasks);
-    benchmark::DoNotOptimize(steps);
+template <class Frame>
+double NanosecondsPerTask(Frame&& frame) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kFrames; ++i) frame();
+    const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
+    return elapsed.count() / kFrames / kTasks;
 }
 
 }  // namespace
 
-BENCHMARK(VirtualLoop);
-BENCHMARK(SchedulerFrame);
+int main() {
+    long bareSteps = 0;
+    std::vector<BareTask> bare;
+    bare.reserve(kTasks);
+    for (int i = 0; i < kTasks; ++i) bare.push_back(BareIdle(&bareSteps));
+    const auto bareFrame = [&] {
+        for (BareTask& task : bare) task.handle.resume();
+        benchmark::ClobberMemory();
+    };
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    struct Reporter : benchmark::ConsoleReporter {
-        double virtualNs = 0;
-        void ReportRuns(const std::vector<Run>& runs) override {
-            for (const Run& run : runs) {
-                double perTask = run.GetAdjustedRealTime() / kTasks;
-                if (run.benchmark_name() == "VirtualLoop") virtualNs = perTask;
-                if (run.benchmark_name() == "SchedulerFrame" && virtualNs > 0) {
-                    std::printf("scheduler step per task: %.1f ns, virtual call per task: %.2f ns, ratio %.1fx\n",
-                                perTask, virtualNs, perTask / virtualNs);
-                }
-            }
-            ConsoleReporter::ReportRuns(runs);
-        }
-    } reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    quarnel::platform::Engine engine;
+    long steps = 0;
+    for (int i = 0; i < kTasks; ++i) quarnel::Coroutines::Start(Idle(&steps));
+    const auto schedulerFrame = [&] {
+        engine.Step(0.016f);
+        benchmark::ClobberMemory();
+    };
+
+    std::vector<double> bareNs, schedulerNs;
+    for (int repetition = 0; repetition < kRepetitions; ++repetition) {
+        bareNs.push_back(NanosecondsPerTask(bareFrame));
+        schedulerNs.push_back(NanosecondsPerTask(schedulerFrame));
+    }
+    if (steps != bareSteps + kTasks) {
+        std::fprintf(stderr, "the scheduler stepped %ld times, the bare loop %ld\n", steps, bareSteps);
+        return 1;
+    }
+    const bench::Summary resume = bench::Summarise(bareNs);
+    const bench::Summary scheduler = bench::Summarise(schedulerNs);
+    bench::PrintSummary("bare coroutine resume per task", resume, "ns");
+    bench::PrintSummary("scheduler frame per task", scheduler, "ns");
+    bench::PrintPeakMemory();
+    std::printf("scheduler frame per task / bare coroutine resume: ratio %.1f (target <= 3)\n",
+                scheduler.median / resume.median);
     return 0;
 }

@@ -1,10 +1,15 @@
 // CallFunction("Game.Update") against the raw lua_getglobal / lua_getfield /
-// lua_pcall sequence doing the same call, in one run. Target: ratio <= 1.5.
+// lua_pcall sequence doing the same call, in one run. Prints the peak
+// resident memory and, last, the median over the repetitions of the
+// interleaved ratio to the raw sequence (target: at most 1.15).
+#include "BenchReport.h"
 #include "script/LuaState.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -91,8 +96,30 @@ void CallFunctionVersusRaw(benchmark::State& s) {
 BENCHMARK(RawPcall);
 BENCHMARK(RawPcallWithTraceback);
 BENCHMARK(CallFunction);
-BENCHMARK(CallFunctionVersusRaw);
+BENCHMARK(CallFunctionVersusRaw)->Repetitions(5);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    // Collects the interleaved ratio of every repetition.
+    struct Reporter : benchmark::ConsoleReporter {
+        std::vector<double> ratios;
+        void ReportRuns(const std::vector<Run>& runs) override {
+            for (const Run& run : runs) {
+                const auto ratio = run.counters.find("ratio_vs_raw");
+                if (run.run_type == Run::RT_Iteration && ratio != run.counters.end()) ratios.push_back(ratio->second);
+            }
+            ConsoleReporter::ReportRuns(runs);
+        }
+    } reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    bench::PrintPeakMemory();
+    if (!reporter.ratios.empty()) {
+        const bench::Summary ratio = bench::Summarise(reporter.ratios);
+        std::printf("CallFunction / raw lua_pcall sequence: ratio %.2f (%.2f to %.2f) (target <= 1.15)\n", ratio.median,
+                    ratio.low, ratio.high);
+    }
+    return 0;
+}

@@ -3,8 +3,10 @@
 # 200 asset archives of 256 KiB (served as LZ4 chunk streams) brought into an
 # empty store by the client's LoadAllAssets from the local HTTPS server,
 # against curl fetching the same 200 files in one process over one connection
-# plus `quarnel-tool lz4 decompress` of each. Prints both times and their
-# ratio (target: at most 1.5x).
+# plus `quarnel-tool lz4 decompress` of each. Prints the times, the client's
+# resident memory when idle and at its peak (the growth must stay below
+# 64 MiB), and last the ratio of the client to curl alone (target: at most
+# 1.15x, reached only when archives are decoded while their bytes arrive).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/published-server.sh
@@ -18,8 +20,17 @@ cp demo/source/lua/Logic/Network.lua "$work/source/lua/Logic/"
 cat >"$work/source/lua/Logic/Game.lua" <<'LUA'
 Game = {}
 local reported = false
-function Game.Start() NeritResourceManager.LoadAllAssets() end
+local started = nil
+local loading = false
+function Game.Start() started = os.clock() end
+-- A second idle first, for the client's idle size.
 function Game.Update()
+  if not loading then
+    if os.clock() - started < 1 then return end
+    Quarnel.Util.Log("Bench: idle")
+    loading = true
+    NeritResourceManager.LoadAllAssets()
+  end
   if NeritResourceManager.loaded and not reported then
     reported = true
     Quarnel.Util.Log("Bench: assets loaded")
@@ -59,7 +70,15 @@ seconds_between() {
 "$bin/quarnel" --readonly "$work/readonly" --data "$work/data" --frames 10000000 --fast \
   --log-file "$work/client-file.log" >/dev/null 2>"$work/client.log" &
 client=$!
-for _ in $(seq 6000); do grep -q 'Bench: assets loaded\|Resource State : [LDS]' "$work/client.log" 2>/dev/null && break; sleep 0.1; done
+idle_kib=""
+for _ in $(seq 12000); do
+  if [ -z "$idle_kib" ] && grep -q 'Bench: idle' "$work/client.log" 2>/dev/null; then
+    idle_kib=$(awk '/^VmRSS:/ { print $2 }' "/proc/$client/status")
+  fi
+  grep -q 'Bench: assets loaded\|Resource State : [LDS]' "$work/client.log" 2>/dev/null && break
+  sleep 0.05
+done
+peak_kib=$(awk '/^VmHWM:/ { print $2 }' "/proc/$client/status")
 kill "$client" 2>/dev/null || true
 wait "$client" 2>/dev/null || true
 client_seconds=$(seconds_between "$work/client.log" "DoLoadAllAssets" "Bench: assets loaded")
@@ -84,6 +103,10 @@ done
 tools_seconds=$(echo "$(date +%s.%N) - $start" | bc)
 cmp -s "$work/curl/a001.bndl" "$work/data/a001.bndl" || { echo "bench: the client's archive differs" >&2; exit 1; }
 
-printf 'LoadAllAssets of %d archives (%d in the store): client %.3f s, curl + quarnel-tool lz4 %.3f s, ratio %.2f\n' \
+printf 'LoadAllAssets of %d archives (%d in the store): client %.3f s, curl + quarnel-tool lz4 %.3f s (client / both %.2f)\n' \
   "$count" "$archives" "$client_seconds" "$tools_seconds" "$(echo "$client_seconds / $tools_seconds" | bc -l)"
-printf '  of which curl alone %.3f s (client / curl %.2f)\n' "$curl_seconds" "$(echo "$client_seconds / $curl_seconds" | bc -l)"
+printf 'client resident memory: idle %.1f MiB, peak %.1f MiB, growth %.1f MiB (limit 64)\n' \
+  "$(echo "${idle_kib:-0} / 1024" | bc -l)" "$(echo "$peak_kib / 1024" | bc -l)" \
+  "$(echo "($peak_kib - ${idle_kib:-0}) / 1024" | bc -l)"
+printf 'LoadAllAssets, client / curl alone (%.3f s): ratio %.2f (target <= 1.15)\n' "$curl_seconds" \
+  "$(echo "$client_seconds / $curl_seconds" | bc -l)"

@@ -22,17 +22,21 @@ std::vector<std::uint8_t> Frame::Encode(std::span<const std::uint8_t> body, std:
     return frame;
 }
 
-void Frame::Scramble(std::span<std::uint8_t> bytes, std::uint8_t xorKey) {
-    // Eight bytes at a time: every received byte passes through here.
-    const std::uint64_t wideKey = 0x0101010101010101ull * xorKey;
+void Frame::Scramble(std::span<std::uint8_t> bytes, std::uint8_t xorKey) { ScrambleTo(bytes, bytes.data(), xorKey); }
+
+void Frame::ScrambleTo(std::span<const std::uint8_t> bytes, std::uint8_t* target, std::uint8_t xorKey) {
+    // Sixteen bytes at a time: every received byte passes through here.
+    using Block = std::uint8_t __attribute__((vector_size(16)));
+    Block key;
+    for (auto i = 0u; i < sizeof(Block); ++i) key[i] = xorKey;
     std::size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes.data() + i, 8);
-        word ^= wideKey;
-        std::memcpy(bytes.data() + i, &word, 8);
+    for (; i + sizeof(Block) <= bytes.size(); i += sizeof(Block)) {
+        Block block;
+        std::memcpy(&block, bytes.data() + i, sizeof(Block));
+        block ^= key;
+        std::memcpy(target + i, &block, sizeof(Block));
     }
-    for (; i < bytes.size(); ++i) bytes[i] ^= xorKey;
+    for (; i < bytes.size(); ++i) target[i] = bytes[i] ^ xorKey;
 }
 
 }  // namespace quarnel::net

@@ -17,6 +17,9 @@ struct Frame {
     // too long for the length field.
     static std::vector<std::uint8_t> Encode(std::span<const std::uint8_t> body, std::uint8_t xorKey);
     static void Scramble(std::span<std::uint8_t> bytes, std::uint8_t xorKey);
+    // Writes `bytes` XOR `xorKey` to `target` (room for as many bytes; it may
+    // be `bytes` itself): a copy and the scramble in one pass.
+    static void ScrambleTo(std::span<const std::uint8_t> bytes, std::uint8_t* target, std::uint8_t xorKey);
 };
 
 }  // namespace quarnel::net

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <cstdint>
-#include <vector>
+#include "net/FrameBytes.h"
 
 namespace quarnel::net {
 
@@ -9,7 +8,7 @@ namespace quarnel::net {
 // Message; empty otherwise). Empty data reaches the scripts as nil.
 struct NetworkEvent {
     int code = 0;
-    std::vector<std::uint8_t> data;
+    FrameBytes data;
 };
 
 }  // namespace quarnel::net

@@ -21,16 +21,19 @@ void NetworkEventQueue::AddAll(std::vector<NetworkEvent>& events) {
 }
 
 void NetworkEventQueue::MoveAllTo(std::deque<NetworkEvent>& out) {
+    // Swapping with an empty `out` hands its storage back to the queue, so a
+    // frame loop that drains every frame allocates no new deque each time.
+    if (out.empty()) {
+        std::lock_guard lock(mutex_);
+        out.swap(events_);
+        return;
+    }
     std::deque<NetworkEvent> taken;
     {
         std::lock_guard lock(mutex_);
         taken.swap(events_);
     }
-    if (out.empty()) {
-        out.swap(taken);
-    } else {
-        out.insert(out.end(), std::make_move_iterator(taken.begin()), std::make_move_iterator(taken.end()));
-    }
+    out.insert(out.end(), std::make_move_iterator(taken.begin()), std::make_move_iterator(taken.end()));
 }
 
 bool NetworkEventQueue::empty() const {

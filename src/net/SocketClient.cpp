@@ -101,9 +101,7 @@ FrameAccumulator& SocketClient::Accumulator() {
 void SocketClient::OnReceive(const std::uint8_t* bytes, std::size_t length) {
     FrameAccumulator& accumulator = Accumulator();
     accumulator.Append({bytes, length}, settings_.xorKey);
-    auto collect = [this](std::span<const std::uint8_t> body) {
-        received_.push_back({Protocal::Message, {body.begin(), body.end()}});
-    };
+    auto collect = [this](FrameBytes body) { received_.push_back({Protocal::Message, std::move(body)}); };
     // Posted together under one lock; the frames before a bad one still go out.
     try {
         accumulator.CutFrames(collect);

@@ -27,13 +27,15 @@ bool StoreStep(Step&& step) {
     }
 }
 
-// Whether the stored copy of `record` at `local` is current, once its folder
-// is made; none when the store fails (then in SaveDataError, as above).
+// Whether the stored copy of `record` at `local` is current; when it is not,
+// its folder is made for the new copy. None when the store fails (then in
+// SaveDataError, as above).
 inline std::optional<bool> CheckStoredCopy(const std::filesystem::path& local, const TextListRecord& record) {
     bool current = false;
     if (!StoreStep([&] {
-            std::filesystem::create_directories(local.parent_path());
             current = StoredFile::IsCurrent(local, record);
+            // A current copy's folder is there already: no look-up for it.
+            if (!current) std::filesystem::create_directories(local.parent_path());
         })) {
         return std::nullopt;
     }

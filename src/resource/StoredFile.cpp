@@ -30,9 +30,11 @@ fs::path StoredFile::PartialName(const fs::path& path) {
 }
 
 bool StoredFile::IsCurrent(const fs::path& path, const TextListRecord& record) {
-    if (!fs::exists(path)) return false;
     try {
-        if (record.Matches(ExtensionUtil::MD5(platform::ReadFileBytes(path)))) return true;
+        // One open, one fstat and the reads: this runs for every stored file.
+        const std::optional<std::vector<std::uint8_t>> bytes = platform::ReadFileBytesIfPresent(path);
+        if (!bytes) return false;
+        if (record.Matches(ExtensionUtil::MD5(*bytes))) return true;
     } catch (const platform::IoError& error) {
         platform::Log::Warning(error.what());
     }

@@ -48,8 +48,9 @@ ExecuteResult CoroutineInfo::Execute() {
         return result;
     }
 
-    platform::YieldValue value = currentRoutine.TakeCurrent();
     result.executeState = EExecuteState::Continue;
+    if (currentRoutine.yieldedNextFrame()) return result;
+    platform::YieldValue value = currentRoutine.TakeCurrent();
     if (auto* nested = std::get_if<platform::Routine>(&value)) {
         enumeratorStack.push_back(std::move(currentRoutine));
         currentRoutine = std::move(*nested);
@@ -62,7 +63,7 @@ ExecuteResult CoroutineInfo::Execute() {
             return result;
         }
     }
-    result.current = std::move(value);
+    platform::MoveYield(result.current, std::move(value));
     return result;
 }
 

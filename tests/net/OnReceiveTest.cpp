@@ -27,7 +27,7 @@ protected:
         std::vector<Bytes> bodies;
         for (auto& event : Drain(queue)) {
             EXPECT_EQ(event.code, Protocal::Message);
-            bodies.push_back(event.data);
+            bodies.emplace_back(event.data.begin(), event.data.end());
         }
         return bodies;
     }

@@ -49,6 +49,52 @@ TEST(Routine, NestedRoutineRunsToItsEndBeforeTheOuterGoesOn) {
     EXPECT_EQ(log, (std::vector<std::string>{"outer begins", "inner runs", "inner ends", "outer resumes"}));
 }
 
+enum class Pass { NextFrame, EndOfFrame, FixedStep };
+
+YieldValue WaitFor(Pass pass) {
+    switch (pass) {
+    case Pass::EndOfFrame: return WaitForEndOfFrame{};
+    case Pass::FixedStep: return WaitForFixedUpdate{};
+    default: return NextFrame{};
+    }
+}
+
+// Each routine counts the passes it was resumed in; the second only starts
+// waiting for a pass after frames in which nothing waited for it.
+Routine EveryPass(int* resumes, Pass pass) {
+    for (;;) {
+        co_yield WaitFor(pass);
+        ++*resumes;
+    }
+}
+
+Routine PassAfterTwoFrames(int* resumes, Pass pass) {
+    co_yield nullptr;
+    co_yield nullptr;
+    co_yield WaitFor(pass);
+    ++*resumes;
+}
+
+TEST(Routine, EndOfFrameAndFixedStepWaitsResumeAtEveryPassTheyWaitFor) {
+    for (const Pass pass : {Pass::EndOfFrame, Pass::FixedStep}) {
+        Engine engine;
+        engine.setFixedDeltaTime(0.02f);
+        int every = 0;
+        int later = 0;
+        engine.StartRoutine(EveryPass(&every, Pass::NextFrame));
+        engine.StartRoutine(EveryPass(&every, pass));
+        engine.StartRoutine(PassAfterTwoFrames(&later, pass));
+        for (int frame = 1; frame <= 4; ++frame) {
+            engine.Step(0.02f);  // one fixed step per frame
+            EXPECT_EQ(every, 2 * frame) << "frame " << frame;
+            // Fixed steps come before the routines of the frame, so the
+            // third waits for the next frame's fixed step.
+            const int expectedLater = pass == Pass::EndOfFrame ? (frame >= 2) : (frame >= 3);
+            EXPECT_EQ(later, expectedLater) << "frame " << frame;
+        }
+    }
+}
+
 TEST(Routine, WaitForSecondsUsesScaledGameTime) {
     Engine engine;
     bool done = false;

@@ -63,5 +63,13 @@ TEST_F(WholeFileTest, FailuresNameTheFileAndTheCause) {
     EXPECT_THROW(ReadFileText(missing), IoError);
 }
 
+TEST_F(WholeFileTest, IfPresentIsNoneOnlyForAMissingFileOrFolder) {
+    EXPECT_EQ(ReadFileBytesIfPresent(Write("here.dat", "abc")), (std::vector<std::uint8_t>{'a', 'b', 'c'}));
+    EXPECT_EQ(ReadFileBytesIfPresent(dir / "missing.dat"), std::nullopt);
+    EXPECT_EQ(ReadFileBytesIfPresent(dir / "no-folder" / "missing.dat"), std::nullopt);
+    EXPECT_EQ(ReadFileBytesIfPresent(dir / "here.dat" / "below.dat"), std::nullopt) << "a file where a folder would be";
+    EXPECT_THROW(ReadFileBytesIfPresent(dir), IoError);
+}
+
 }  // namespace
 }  // namespace quarnel::platform

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,5 +13,7 @@ namespace quarnel::platform {
 // a folder or a pipe fails at once instead of reading as empty or blocking.
 std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& file);
 std::string ReadFileText(const std::filesystem::path& file);
+// The same, or none when there is no file of that name (nor its folder).
+std::optional<std::vector<std::uint8_t>> ReadFileBytesIfPresent(const std::filesystem::path& file);
 
 }  // namespace quarnel::platform

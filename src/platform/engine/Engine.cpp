@@ -132,32 +132,42 @@ void Engine::Advance(Driven& driven) {
             driven.stack.pop_back();
             continue;
         }
+        if (driven.current.yieldedNextFrame()) {
+            WaitNextFrame(driven);
+            break;
+        }
         YieldValue value = driven.current.TakeCurrent();
         if (auto* nested = std::get_if<Routine>(&value)) {
             driven.stack.push_back(std::move(driven.current));
             driven.current = std::move(*nested);
             continue;
         }
-        driven.waitFrame = frameCount_;
-        driven.operation.reset();
+        WaitNextFrame(driven);
         if (auto* seconds = std::get_if<WaitForSeconds>(&value)) {
             driven.wait = Wait::Seconds;
             driven.resumeAt = time_ + seconds->seconds;
         } else if (std::holds_alternative<WaitForEndOfFrame>(value)) {
             driven.wait = Wait::EndOfFrame;
+            waitedFor_[EndOfFramePass] = true;
         } else if (std::holds_alternative<WaitForFixedUpdate>(value)) {
             driven.wait = Wait::FixedUpdate;
+            waitedFor_[FixedUpdatePass] = true;
         } else if (auto* operation = std::get_if<AsyncOperationPtr>(&value); operation && *operation) {
             driven.wait = Wait::Operation;
             driven.operation = std::move(*operation);
-        } else {
-            driven.wait = Wait::NextFrame;
         }
         break;
     }
 }
 
+void Engine::WaitNextFrame(Driven& driven) const {
+    driven.wait = Wait::NextFrame;
+    driven.waitFrame = frameCount_;
+    driven.operation.reset();
+}
+
 void Engine::Finish(Driven& driven) {
+    anyFinished_ = true;
     driven.finished = true;
     driven.operation.reset();
     driven.handle->Complete();
@@ -186,6 +196,13 @@ void Engine::ResumeWaiting(Wait pass) {
     // Only routines waiting when the pass begins: one that yields again
     // during the pass waits for the next one.
     ready_.clear();
+    if (pass == Wait::EndOfFrame || pass == Wait::FixedUpdate) {
+        // Every routine waiting for such a pass is resumed by it, so none is
+        // left waiting unless one yielded for it since the last one.
+        bool& waited = waitedFor_[pass == Wait::EndOfFrame ? EndOfFramePass : FixedUpdatePass];
+        if (!waited) return;
+        waited = false;
+    }
     for (auto& driven : routines_) {
         if (Ready(*driven, pass)) ready_.push_back(driven.get());
     }
@@ -195,6 +212,8 @@ void Engine::ResumeWaiting(Wait pass) {
 }
 
 void Engine::Compact() {
+    if (!anyFinished_) return;
+    anyFinished_ = false;
     std::erase_if(routines_, [](const auto& d) { return d->finished; });
 }
 

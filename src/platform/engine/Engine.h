@@ -5,6 +5,7 @@
 #include "platform/engine/RoutineHandle.h"
 #include "platform/scene/Scene.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -105,6 +106,8 @@ private:
     };
 
     void Advance(Driven& driven);
+    // Waits for the next frame: also the start of every other wait.
+    void WaitNextFrame(Driven& driven) const;
     void Finish(Driven& driven);
     void ResumeWaiting(Wait pass);
     bool Ready(const Driven& driven, Wait pass) const;
@@ -127,6 +130,12 @@ private:
 
     std::vector<std::unique_ptr<Driven>> routines_;
     std::vector<Driven*> ready_;
+    // Some routine finished since the last Compact.
+    bool anyFinished_ = false;
+    // Some routine yielded for that pass since it last ran: the passes that
+    // resume only such routines skip the scan of all routines otherwise.
+    enum { EndOfFramePass, FixedUpdatePass };
+    std::array<bool, 2> waitedFor_{};
     std::vector<std::pair<HookId, std::function<void()>>> hooks_;
     HookId nextHookId_ = 1;
     std::function<void()> draw_;

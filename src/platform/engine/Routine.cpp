@@ -14,22 +14,4 @@ Routine::~Routine() {
     if (handle_) handle_.destroy();
 }
 
-bool Routine::MoveNext() {
-    if (done()) return false;
-    handle_.promise().current = NextFrame{};
-    handle_.resume();
-    if (handle_.promise().error) {
-        std::exception_ptr error = std::exchange(handle_.promise().error, {});
-        std::rethrow_exception(error);
-    }
-    return !handle_.done();
-}
-
-YieldValue Routine::TakeCurrent() {
-    if (!handle_) return NextFrame{};
-    YieldValue value{NextFrame{}};
-    value.swap(handle_.promise().current);
-    return value;
-}
-
 }  // namespace quarnel::platform

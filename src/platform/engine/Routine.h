@@ -64,10 +64,20 @@ public:
     bool MoveNext();
     // The value of the last yield, moved out.
     YieldValue TakeCurrent();
+    // The last yield was "next frame": no need to take it.
+    bool yieldedNextFrame() const;
 
 private:
     Handle handle_;
 };
+
+// Moves a yielded value on. Nearly every yield is "next frame" onto a slot
+// already holding it, which then needs no visit of the variant: every task
+// passes here several times a frame.
+inline void MoveYield(YieldValue& target, YieldValue&& source) {
+    if (source.index() == 0 && target.index() == 0) return;
+    target = std::move(source);
+}
 
 struct Routine::promise_type {
     YieldValue current;
@@ -89,7 +99,10 @@ struct Routine::promise_type {
     std::suspend_always yield_value(WaitForFixedUpdate v) { return Set(v); }
     std::suspend_always yield_value(Routine&& nested) { return Set(std::move(nested)); }
     // Passes on a value another routine yielded (drivers that wrap routines).
-    std::suspend_always yield_value(YieldValue&& value) { return Set(std::move(value)); }
+    std::suspend_always yield_value(YieldValue&& value) {
+        MoveYield(current, std::move(value));
+        return {};
+    }
     template <class T>
     std::suspend_always yield_value(std::shared_ptr<T> object) {
         if constexpr (std::is_base_of_v<AsyncOperation, T>) {
@@ -108,5 +121,26 @@ private:
         return {};
     }
 };
+
+// Inline: the engine and the scheduler call both for every task every frame.
+inline bool Routine::MoveNext() {
+    if (done()) return false;
+    promise_type& promise = handle_.promise();
+    if (promise.current.index() != 0) promise.current.emplace<NextFrame>();
+    handle_.resume();
+    if (promise.error) std::rethrow_exception(std::exchange(promise.error, {}));
+    return !handle_.done();
+}
+
+inline bool Routine::yieldedNextFrame() const { return handle_ && handle_.promise().current.index() == 0; }
+
+inline YieldValue Routine::TakeCurrent() {
+    if (!handle_) return NextFrame{};
+    YieldValue& current = handle_.promise().current;
+    if (current.index() == 0) return NextFrame{};
+    YieldValue value{NextFrame{}};
+    value.swap(current);
+    return value;
+}
 
 }  // namespace quarnel::platform

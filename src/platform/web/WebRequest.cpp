@@ -13,6 +13,7 @@ namespace quarnel::platform {
 namespace {
 
 constexpr const char* kSystemCertificates = "/etc/ssl/certs";
+constexpr long kReceiveBufferSize = 512L * 1024;
 
 size_t Append(char* data, size_t size, size_t count, void* context) {
     auto* body = static_cast<std::vector<std::uint8_t>*>(context);
@@ -64,6 +65,9 @@ CURL* WebRequest::Prepare() {
     curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorBuffer_);
     curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, Append);
     curl_easy_setopt(easy_, CURLOPT_WRITEDATA, &body_);
+    // The transfer only moves on when the frame loop polls: a large receive
+    // buffer takes what has arrived in one poll rather than 16 KiB of it.
+    curl_easy_setopt(easy_, CURLOPT_BUFFERSIZE, kReceiveBufferSize);
     curl_easy_setopt(easy_, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(easy_, CURLOPT_XFERINFOFUNCTION, Progress);
     curl_easy_setopt(easy_, CURLOPT_XFERINFODATA, this);
