@@ -1,6 +1,6 @@
 # The two commands: `make demo` runs the client against its embedded local
-# servers; `make test` builds and runs every test, plain and under sanitizers,
-# then fuzzes each parser for 30 s from a fixed seed.
+# servers; `make test` builds and runs every test, plain and under sanitizers
+# (each fuzz target's seeds and fixed mutations among them).
 .PHONY: demo test deps build fuzz clean
 
 JOBS ?= $(shell nproc)
@@ -23,9 +23,9 @@ test: build
 	@cmake --preset tsan >/dev/null
 	@cmake --build --preset tsan -j $(JOBS)
 	@ctest --preset tsan --no-tests=ignore
-	@SECONDS_PER_TARGET=30 FUZZ_SEED=1 ./scripts/fuzz.sh
 
-# libFuzzer targets with clang; SECONDS_PER_TARGET=60 by default.
+# libFuzzer targets with clang; SECONDS_PER_TARGET=60 by default, FUZZ_SEED
+# for a repeatable run.
 fuzz: deps
 	@./scripts/fuzz.sh
 
