@@ -11,10 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <unistd.h>
 
 namespace quarnel::integration {
@@ -41,11 +41,15 @@ protected:
         server_ = std::make_unique<ChildProcess>(std::vector<std::string>{
             QUARNEL_TOOL, "gameserver", "--handlers", std::string(QUARNEL_SOURCE_DIR) + "/demo/server", "--config",
             config().string(), "--log-file", log().string()});
-        const std::regex listening("gameserver listening on 127\\.0\\.0\\.1:([0-9]+)");
+        const std::string listening = "gameserver listening on 127.0.0.1:";
         while (auto line = server_->ReadLine()) {
             printed_.push_back(*line);
-            std::smatch match;
-            if (std::regex_search(*line, match, listening)) return static_cast<std::uint16_t>(std::stoi(match[1]));
+            const std::size_t at = line->find(listening);
+            if (at == std::string::npos) continue;
+            const std::string port = line->substr(at + listening.size());
+            if (!port.empty() && std::isdigit(static_cast<unsigned char>(port.front()))) {
+                return static_cast<std::uint16_t>(std::stoi(port));
+            }
         }
         ADD_FAILURE() << "the tool printed no port";
         return 0;
