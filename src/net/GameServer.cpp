@@ -91,14 +91,16 @@ public:
     void Broadcast(std::span<const std::uint8_t> body) override { server_.Broadcast(body); }
     void Close(const std::string& reason) override { Drop(reason); }
 
+    // The line is written before the socket closes, so whoever sees the
+    // connection end can already read why.
     void Drop(const std::string& reason) {
         if (closed_) return;
         closed_ = true;
-        asio::error_code ignored;
-        socket_.close(ignored);
         server_.Remove(shared_from_this());
         platform::Log::Info("gameserver: " + peer_ + " disconnected: " + reason + " (" +
                             std::to_string(server_.clientCount()) + " online)");
+        asio::error_code ignored;
+        socket_.close(ignored);
         Guarded("disconnect", [&] { server_.handler().OnDisconnect(*this); });
     }
 

@@ -20,8 +20,11 @@ struct SlotTable {
     std::vector<std::uint32_t> free;
 };
 
+// Never destroyed: objects held by other statics (the atlas manager's table,
+// caches) are retired during exit, after function statics like this one
+// would be gone.
 SlotTable& Table() {
-    static SlotTable table;
+    static SlotTable& table = *new SlotTable;
     return table;
 }
 
