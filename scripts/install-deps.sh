@@ -12,7 +12,7 @@ packages=(
   libsdl2-dev libfreetype-dev libstb-dev libtweeny-dev libsdl2-mixer-dev libvorbis-dev
   libspdlog-dev libfmt-dev libcli11-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  nginx fonts-wqy-microhei ca-certificates curl bc python3
+  nginx fonts-wqy-microhei fonts-dejavu-core ca-certificates curl bc python3
 )
 
 missing=()
