@@ -3,11 +3,9 @@
 #include "binder/Convert.h"
 #include "framework/ManagerName.h"
 #include "framework/ResourceManager.h"
+#include "platform/core/AsciiCase.h"
 #include "platform/ui/Button.h"
 #include "script/Util.h"
-
-#include <algorithm>
-#include <cctype>
 
 namespace quarnel {
 
@@ -46,9 +44,7 @@ void LuaBehaviour::Click(platform::GameObject* go) {
 }
 
 std::string LuaBehaviour::ArchiveName() const {
-    std::string name = gameObject()->name();
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::string name = platform::AsciiLower(gameObject()->name());
     for (std::size_t at = name.find("panel"); at != std::string::npos; at = name.find("panel", at)) name.erase(at, 5);
     return name + ResourceManager::kArchiveExtension;
 }

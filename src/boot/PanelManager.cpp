@@ -4,23 +4,11 @@
 #include "framework/ManagerName.h"
 #include "framework/ResourceManager.h"
 #include "platform/assets/ObjectTemplate.h"
+#include "platform/core/AsciiCase.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 
-#include <algorithm>
-#include <cctype>
-
 namespace quarnel {
-namespace {
-
-std::string Lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-}  // namespace
-
 platform::GameObject* PanelManager::Parent() {
     platform::Engine* engine = platform::Engine::Current();
     return engine ? engine->scene().Find(kParentName) : nullptr;
@@ -36,7 +24,7 @@ void PanelManager::CreatePanel(const std::string& name, Created created) {
     platform::GameObject* parent = Parent();
     if (parent && parent->FindChild(panelName)) return;
     platform::Ref<PanelManager> self(this);
-    loader->LoadTemplate(Lowered(name), panelName,
+    loader->LoadTemplate(platform::AsciiLower(name), panelName,
                          [self, panelName, created = std::move(created)](const std::vector<platform::Object*>& assets) {
                              if (PanelManager* manager = self.get()) {
                                  manager->Instantiate(assets.empty() ? nullptr : assets.front(), panelName, created);

@@ -3,6 +3,7 @@
 #include "platform/assets/AssetArchive.h"
 #include "platform/assets/AssetArchiveRequest.h"
 #include "platform/assets/ObjectTemplate.h"
+#include "platform/core/AsciiCase.h"
 #include "platform/core/Error.h"
 #include "platform/core/ErrorText.h"
 #include "platform/core/Log.h"
@@ -17,13 +18,9 @@
 namespace quarnel {
 namespace {
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
+bool SameHex(const std::string& a, const std::string& b) {
+    return platform::AsciiLower(a) == platform::AsciiLower(b);
 }
-
-bool SameHex(const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }
 
 // A downloaded archive is used only when its bytes are the ones the manifest names.
 platform::AssetArchiveRequest::BodyUnpacker CheckedAgainst(std::string hash, std::string path) {
@@ -68,7 +65,7 @@ platform::Routine ResourceManager::InitializeTask(platform::Ref<ResourceManager>
 
 std::string ResourceManager::GetRealAssetPath(const std::string& abName) const {
     if (abName == platform::Application::readonlyPath().filename().string()) return abName;
-    std::string name = Lower(abName);
+    std::string name = platform::AsciiLower(abName);
     if (!name.ends_with(kArchiveExtension)) name += kArchiveExtension;
     if (name.find('/') != std::string::npos) return name;
     for (const std::string& path : m_AllManifest) {

@@ -1,5 +1,6 @@
 #include "script/LuaFileUtils.h"
 
+#include "platform/core/AsciiCase.h"
 #include "platform/core/WholeFile.h"
 
 #include <algorithm>
@@ -13,11 +14,6 @@ LuaFileUtils::ArchiveOpener archiveOpener;
 
 bool EndsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
 }
 
 std::string ReplaceAll(std::string text, char from, char to) {
@@ -105,12 +101,12 @@ std::optional<LuaFileUtils::Bytes> LuaFileUtils::ReadFile(const std::string& fil
 }
 
 void LuaFileUtils::AddBundle(const std::string& bundleName, const std::filesystem::path& dataPath) {
-    const std::filesystem::path path = dataPath / Lower(bundleName);
+    const std::filesystem::path path = dataPath / platform::AsciiLower(bundleName);
     std::error_code error;
     if (!archiveOpener || !std::filesystem::is_regular_file(path, error)) return;
     auto archive = archiveOpener(path);
     if (!archive) return;
-    std::string name = Lower(bundleName);
+    std::string name = platform::AsciiLower(bundleName);
     if (name.rfind("lua/", 0) == 0) name.erase(0, 4);
     if (EndsWith(name, ".bndl")) name.erase(name.size() - 5);
     zipMap_[name] = std::move(archive);
@@ -121,7 +117,7 @@ std::optional<LuaFileUtils::Bytes> LuaFileUtils::ReadZipFile(const std::string& 
     std::string entry = fileName;
     const auto slash = fileName.rfind('/');
     if (slash != std::string::npos) {
-        archiveName += "_" + ReplaceAll(Lower(fileName.substr(0, slash)), '/', '_');
+        archiveName += "_" + ReplaceAll(platform::AsciiLower(fileName.substr(0, slash)), '/', '_');
         entry = fileName.substr(slash + 1);
     }
     if (!EndsWith(entry, ".lua")) entry += ".lua";

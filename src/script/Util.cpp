@@ -2,6 +2,7 @@
 
 #include "framework/ManagerName.h"
 #include "platform/config/AppConfig.h"
+#include "platform/core/AsciiCase.h"
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
 #include "platform/core/Md5.h"
@@ -48,9 +49,7 @@ T ParseInteger(const std::string& text) {
 
 // The scripts' md5 helpers answer in lower case.
 std::string LowerMd5Hex(std::string_view bytes) {
-    std::string hex = platform::Md5Hex(bytes);
-    std::transform(hex.begin(), hex.end(), hex.begin(), [](unsigned char c) { return std::tolower(c); });
-    return hex;
+    return platform::AsciiLower(platform::Md5Hex(bytes));
 }
 
 double ParseNumber(const std::string& text) {
@@ -164,9 +163,7 @@ void Util::Restart() {
 void Util::SetRestartHandler(std::function<void()> handler) { restartHandler = std::move(handler); }
 
 std::string Util::DataPath() {
-    std::string name = AppConst::AppName;
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-    return platform::Application::dataPath().generic_string() + "/" + name + "/";
+    return platform::Application::dataPath().generic_string() + "/" + platform::AsciiLower(AppConst::AppName) + "/";
 }
 
 std::string Util::LuaPath() { return DataPath(); }
