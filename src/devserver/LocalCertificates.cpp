@@ -59,9 +59,10 @@ bool IsIpAddress(const std::string& host) {
 
 template <class Write>
 // Created with its final mode (and narrowed to it if it existed), so a key
-// is never readable by others, not even between writing and a chmod.
+// is never readable by others, not even between writing and a chmod; a link
+// in its place is refused, never written through.
 void WritePem(const std::filesystem::path& file, mode_t mode, Write write) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, mode);
     if (fd < 0) throw platform::IoError("cannot write " + file.string());
     FILE* out = ::fchmod(fd, mode) == 0 ? ::fdopen(fd, "wb") : nullptr;
     if (!out) {

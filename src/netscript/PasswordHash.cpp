@@ -1,6 +1,7 @@
 #include "netscript/PasswordHash.h"
 
 #include "platform/core/Error.h"
+#include "platform/core/Hex.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -17,16 +18,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::size_t kSaltBytes = 16;
 constexpr std::size_t kKeyBytes = 32;
-
-std::string Hex(const Bytes& bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string text;
-    for (std::uint8_t byte : bytes) {
-        text += kDigits[byte >> 4];
-        text += kDigits[byte & 0xF];
-    }
-    return text;
-}
 
 Bytes FromHex(std::string_view text) {
     if (text.empty() || text.size() % 2 != 0) throw platform::FormatError("stored password: bad hex field");
@@ -95,8 +86,9 @@ std::string PasswordHash::Make(std::string_view password, int iterations) {
     if (RAND_bytes(salt.data(), static_cast<int>(salt.size())) != 1) {
         throw platform::StateError("no random bytes for a password salt");
     }
-    return std::string(kScheme) + "$" + std::to_string(iterations) + "$" + Hex(salt) + "$" +
-           Hex(Derive(password, salt, iterations, kKeyBytes));
+    const auto key = Derive(password, salt, iterations, kKeyBytes);
+    return std::string(kScheme) + "$" + std::to_string(iterations) + "$" +
+           platform::HexOf(salt, platform::HexCase::Lower) + "$" + platform::HexOf(key, platform::HexCase::Lower);
 }
 
 }  // namespace quarnel::netscript

@@ -6,6 +6,7 @@
 #include "pack/LZ4ChunkStreamReader.h"
 #include "pack/LZ4ChunkStreamWriter.h"
 #include "platform/core/Error.h"
+#include "platform/core/FileReplacement.h"
 
 #include <algorithm>
 #include <fstream>
@@ -82,10 +83,14 @@ bool LZ4Compress::DecompressCheck(std::span<const std::uint8_t> data, const std:
     try {
         MemoryByteSource source(data);
         LZ4ChunkStreamReader reader(source);
-        FileByteSink output(saveFilePath);
-        while (MoveDecoded(reader, output)) {
-        }
-        output.Close();
+        // Unpacked beside the target and moved in whole: a kill or a bad
+        // stream never leaves a short file under the stored name.
+        platform::FileReplacement::WriteThrough(saveFilePath, [&](const std::filesystem::path& partial) {
+            FileByteSink output(partial);
+            while (MoveDecoded(reader, output)) {
+            }
+            output.Close();
+        });
         return true;
     } catch (const std::exception&) {
         return false;

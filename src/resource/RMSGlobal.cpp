@@ -1,6 +1,7 @@
 #include "resource/RMSGlobal.h"
 
 #include "platform/core/Error.h"
+#include "platform/core/Hex.h"
 #include "platform/core/Log.h"
 #include "platform/core/Md5.h"
 #include "platform/core/WholeFile.h"
@@ -125,11 +126,10 @@ bool MatchesPattern(std::string_view name, std::string_view pattern) {
 std::string RMSGlobal::GetFileMD5(const fs::path& filePath) {
     // Each byte without its leading zero: not the list form, but stored
     // files carry it, so it stays.
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string text;
     for (const std::uint8_t byte : platform::Md5Of(platform::ReadFileBytes(filePath))) {
-        if (byte >= 0x10) text.push_back(kDigits[byte >> 4]);
-        text.push_back(kDigits[byte & 0x0F]);
+        if (byte >= 0x10) text.push_back(platform::HexDigit(byte >> 4));
+        text.push_back(platform::HexDigit(byte));
     }
     return text;
 }

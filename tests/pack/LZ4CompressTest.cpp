@@ -54,6 +54,17 @@ TEST_F(LZ4CompressTest, DecompressCheckWritesTheFileOrReturnsFalse) {
     EXPECT_FALSE(compress.DecompressCheck(LZ4ChunkStreamWriter::Encode(data), dir / "no-such-folder" / "out"));
 }
 
+TEST_F(LZ4CompressTest, AFailedDecompressCheckLeavesTheStoredFileAsItWas) {
+    const Bytes data = MixedData(300000);
+    ASSERT_TRUE(compress.DecompressCheck(LZ4ChunkStreamWriter::Encode(data), dir / "out"));
+    Bytes truncated = LZ4ChunkStreamWriter::Encode(MixedData(900000));
+    truncated.resize(truncated.size() / 2);
+
+    EXPECT_FALSE(compress.DecompressCheck(truncated, dir / "out"));
+    EXPECT_EQ(ReadBytes(dir / "out"), data);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+}
+
 TEST_F(LZ4CompressTest, StepWiseDecompressMovesAtMostOneMillionBytesPerFrame) {
     const Bytes data = MixedData(3500000);
     const auto out = dir / "out";

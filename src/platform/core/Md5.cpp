@@ -1,6 +1,7 @@
 #include "platform/core/Md5.h"
 
 #include "platform/core/Error.h"
+#include "platform/core/Hex.h"
 
 #include <openssl/evp.h>
 
@@ -17,14 +18,7 @@ Md5Digest Md5Of(std::span<const std::uint8_t> bytes) {
 }
 
 std::string Md5Hex(std::span<const std::uint8_t> bytes) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string hex;
-    hex.reserve(32);
-    for (const std::uint8_t byte : Md5Of(bytes)) {
-        hex.push_back(kDigits[byte >> 4]);
-        hex.push_back(kDigits[byte & 0x0F]);
-    }
-    return hex;
+    return HexOf(Md5Of(bytes));
 }
 
 std::string Md5Hex(std::string_view text) {

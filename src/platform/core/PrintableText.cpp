@@ -1,5 +1,6 @@
 #include "platform/core/PrintableText.h"
 
+#include "platform/core/Hex.h"
 #include "platform/core/Utf8.h"
 
 namespace quarnel::platform {
@@ -18,7 +19,6 @@ std::size_t PrintableLength(std::string_view text, std::size_t at) {
 }
 
 void AppendEscape(std::string& out, unsigned char byte) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     switch (byte) {
     case '\n': out += "\\n"; return;
     case '\r': out += "\\r"; return;
@@ -26,8 +26,7 @@ void AppendEscape(std::string& out, unsigned char byte) {
     default: break;
     }
     out += "\\x";
-    out += kHex[byte >> 4];
-    out += kHex[byte & 0x0F];
+    AppendHexByte(out, byte);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/present/Presenter.h"
 
 #include "platform/core/Error.h"
+#include "platform/core/FileReplacement.h"
 #include "platform/engine/Application.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Material.h"
@@ -353,9 +354,12 @@ std::vector<std::uint8_t> Presenter::ReadPixels() const {
 
 void Presenter::SavePng(const std::filesystem::path& file) const {
     std::vector<std::uint8_t> pixels = ReadPixels();
-    if (stbi_write_png(file.c_str(), width_, height_, 4, pixels.data(), width_ * 4) == 0) {
-        throw IoError("cannot write " + file.string());
-    }
+    // Whole or not at all: a picture someone is comparing is never half written.
+    FileReplacement::WriteThrough(file, [&](const std::filesystem::path& partial) {
+        if (stbi_write_png(partial.c_str(), width_, height_, 4, pixels.data(), width_ * 4) == 0) {
+            throw IoError("cannot write " + file.string());
+        }
+    });
 }
 
 bool Presenter::PumpEvents(const InputSink& sink) {

@@ -1,5 +1,6 @@
 #include "platform/web/FileAddress.h"
 
+#include "platform/core/Hex.h"
 #include "platform/engine/Application.h"
 
 #include <algorithm>
@@ -59,14 +60,12 @@ bool IsBelow(const fs::path& path, const fs::path& folder) {
 bool FileAddress::IsFileAddress(std::string_view url) { return url.substr(0, kScheme.size()) == kScheme; }
 
 std::string FileAddress::FromPath(const fs::path& path) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string address(kScheme);
     for (const char c : path.string()) {
         const auto byte = static_cast<unsigned char>(c);
         if (NeedsEscape(byte)) {
             address.push_back('%');
-            address.push_back(kDigits[byte >> 4]);
-            address.push_back(kDigits[byte & 0x0F]);
+            platform::AppendHexByte(address, byte);
         } else {
             address.push_back(c);
         }
