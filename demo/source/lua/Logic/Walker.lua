@@ -45,7 +45,8 @@ function Walker.Direction(dx, dy)
 end
 
 -- `holder` is the character's place; `drawer` the JmpDrawer of its sprite,
--- stepped by the walk rather than by its own clock.
+-- stepped by the walk rather than by its own clock; `look` as DefaultLook
+-- makes them (that one when nil).
 function Walker.New(holder, drawer, look)
   drawer.enabled = false
   local self = setmetatable({holder = holder, drawer = drawer, direction = 4, moving = false,
