@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the demo game's pixel art: layered character strips for every part
-and direction, item icons, interface pieces and a town map.
+and direction, item icons, interface pieces and a town map; and synthesises
+its sounds: a music loop and the click, step and level-up effects.
 
 Usage: generate.py OUT_DIR
 
@@ -10,6 +11,7 @@ description `quarnel-tool jmxa build` turns into a role picture archive:
     OUT_DIR/icons/*.png
     OUT_DIR/ui/*.png
     OUT_DIR/town.png
+    OUT_DIR/audio/*.wav (16-bit mono)
 Every run draws the same pixels, so published trees and screenshots repeat.
 """
 import json
@@ -17,6 +19,7 @@ import math
 import os
 import struct
 import sys
+import wave
 import zlib
 
 FRAME_W, FRAME_H = 48, 64
@@ -193,11 +196,16 @@ def draw_clothes(pose, style, shades):
     return c
 
 
-def draw_boots(pose, shades):
+def draw_boots(pose, style, shades):
     c = Canvas(FRAME_W, FRAME_H)
     light, mid, dark = shades
+    # Style 2 reaches halfway up the shin, with a turned-down cuff.
+    shaft = 4 if style == 2 else 0
     for leg, dx in ((pose.left_leg, -5), (pose.right_leg, 2)):
         y = pose.feet_y - 4 + min(leg, 0)
+        if shaft:
+            c.rect(pose.cx + dx, y - shaft, pose.cx + dx + 4, y - 1, mid)
+            c.rect(pose.cx + dx, y - shaft - 1, pose.cx + dx + 4, y - shaft, light)
         c.rect(pose.cx + dx, y, pose.cx + dx + 4, y + 3, mid)
         c.rect(pose.cx + dx, y + 3, pose.cx + dx + 4, y + 3, dark)
         c.put(pose.cx + dx + 1, y, light)
@@ -205,11 +213,19 @@ def draw_boots(pose, shades):
     return c
 
 
-def draw_weapon(pose, shades):
+def draw_weapon(pose, style, shades):
     c = Canvas(FRAME_W, FRAME_H)
     light, mid, dark = shades
     hand_x = pose.cx + 7
     hand_y = pose.body_top + 12 - pose.arm_raise
+    if style == 2:
+        # An axe: a long haft with a wide blade at its top.
+        c.rect(hand_x, hand_y - 18, hand_x + 1, hand_y + 3, opaque(90, 50, 20))
+        c.rect(hand_x + 2, hand_y - 18, hand_x + 6, hand_y - 11, mid)
+        c.rect(hand_x + 6, hand_y - 19, hand_x + 7, hand_y - 10, light)
+        c.rect(hand_x - 2, hand_y - 17, hand_x - 1, hand_y - 13, dark)
+        c.outline(OUTLINE)
+        return c
     tip_y = hand_y - 20
     c.rect(hand_x, tip_y, hand_x + 1, hand_y - 3, light)
     c.line(hand_x + 1, tip_y + 1, hand_x + 1, hand_y - 3, mid)
@@ -233,8 +249,10 @@ PICTURES = [
     ("Hair", 202, lambda p: draw_hair(p, 2, (opaque(240, 210, 110), opaque(214, 170, 60), opaque(170, 120, 40)))),
     ("Clothes", 301, lambda p: draw_clothes(p, 1, (opaque(120, 170, 240), opaque(60, 110, 200), opaque(36, 64, 140)))),
     ("Clothes", 302, lambda p: draw_clothes(p, 2, (opaque(220, 110, 120), opaque(170, 50, 70), opaque(110, 30, 50)))),
-    ("Boots", 401, lambda p: draw_boots(p, (opaque(150, 100, 60), opaque(100, 64, 36), opaque(60, 36, 20)))),
-    ("Weapon", 501, lambda p: draw_weapon(p, (opaque(236, 240, 250), opaque(170, 180, 200), opaque(200, 160, 40)))),
+    ("Boots", 401, lambda p: draw_boots(p, 1, (opaque(150, 100, 60), opaque(100, 64, 36), opaque(60, 36, 20)))),
+    ("Boots", 402, lambda p: draw_boots(p, 2, (opaque(110, 110, 130), opaque(60, 60, 80), opaque(30, 30, 44)))),
+    ("Weapon", 501, lambda p: draw_weapon(p, 1, (opaque(236, 240, 250), opaque(170, 180, 200), opaque(200, 160, 40)))),
+    ("Weapon", 502, lambda p: draw_weapon(p, 2, (opaque(220, 224, 230), opaque(150, 156, 170), opaque(90, 94, 110)))),
     ("Shadow", 601, lambda p: draw_shadow(p, None)),
 ]
 
@@ -380,6 +398,82 @@ def write_town(out):
     write_png(os.path.join(out, "town.png"), c)
 
 
+SAMPLE_RATE = 22050
+
+
+def write_wav(path, samples):
+    """Writes samples in -1..1 as 16-bit mono."""
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    partial = path + ".part"
+    with wave.open(partial, "wb") as out:
+        out.setnchannels(1)
+        out.setsampwidth(2)
+        out.setframerate(SAMPLE_RATE)
+        out.writeframes(b"".join(struct.pack("<h", round(max(-1.0, min(1.0, s)) * 32767)) for s in samples))
+    os.replace(partial, path)
+
+
+def tone(frequency, seconds, volume, decay):
+    """A square-ish tone (a sine with its third harmonic) fading by `decay` per second."""
+    count = int(seconds * SAMPLE_RATE)
+    result = []
+    for i in range(count):
+        t = i / SAMPLE_RATE
+        wave_value = math.sin(2 * math.pi * frequency * t) + math.sin(6 * math.pi * frequency * t) / 3
+        # A few milliseconds of fade at both ends keep the notes from clicking.
+        edge = min(1.0, i / 64, (count - i) / 64)
+        result.append(wave_value * volume * edge * math.exp(-decay * t))
+    return result
+
+
+def noise(seconds, volume, decay, seed):
+    """A short thump: filtered pseudo-random noise from a fixed seed."""
+    state, level, result = seed, 0.0, []
+    for i in range(int(seconds * SAMPLE_RATE)):
+        state = (state * 1103515245 + 12345) & 0x7FFFFFFF
+        level = level * 0.85 + (state / 0x3FFFFFFF - 1.0) * 0.15
+        result.append(level * volume * math.exp(-decay * i / SAMPLE_RATE))
+    return result
+
+
+def note(name):
+    """The frequency of a note like "A4" or "C#5"."""
+    steps = {"C": -9, "D": -7, "E": -5, "F": -4, "G": -2, "A": 0, "B": 2}[name[0]] + name.count("#")
+    return 440.0 * 2 ** ((steps + 12 * (int(name[-1]) - 4)) / 12)
+
+
+# The town's loop: a melody over a bass note a bar, eight beats of 0.25 s.
+MELODY = ["E5", "G5", "A5", "G5", "E5", "D5", "C5", "D5", "E5", "G5", "C6", "B5", "A5", "G5", "E5", "G5"]
+BASS = ["C3", "A2", "F2", "G2"]
+
+
+def music():
+    beat = 0.25
+    samples = []
+    for note_name in MELODY:
+        samples.extend(tone(note(note_name), beat, 0.22, 3.0))
+    bass = []
+    for note_name in BASS:
+        bass.extend(tone(note(note_name), beat * 4, 0.18, 0.8))
+    return [a + b for a, b in zip(samples, bass)]
+
+
+def write_audio(out):
+    level_up = []
+    for note_name in ("C5", "E5", "G5", "C6"):
+        level_up.extend(tone(note(note_name), 0.09, 0.4, 2.0))
+    level_up.extend(tone(note("E6"), 0.3, 0.4, 6.0))
+    clips = {
+        "music": music(),
+        "click": tone(1400.0, 0.04, 0.5, 40.0),
+        "step": noise(0.06, 0.6, 50.0, 7),
+        "levelup": level_up,
+    }
+    for name, samples in clips.items():
+        write_wav(os.path.join(out, "audio", name + ".wav"), samples)
+    return len(clips)
+
+
 def main():
     if len(sys.argv) != 2 or sys.argv[1] in ("-h", "--help"):
         print(__doc__.strip())
@@ -389,7 +483,8 @@ def main():
     write_icons(out)
     write_ui(out)
     write_town(out)
-    print(f"art: {len(PICTURES)} role pictures, {len(ICONS)} icons, interface pieces and the town in {out}")
+    sounds = write_audio(out)
+    print(f"art: {len(PICTURES)} role pictures, {len(ICONS)} icons, interface pieces, the town and {sounds} sounds in {out}")
     return 0
 
 

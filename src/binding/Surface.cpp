@@ -1,5 +1,7 @@
 #include "binding/Surface.h"
 
+#include "framework/SoundManager.h"
+#include "platform/scene/ComponentRegistry.h"
 #include "resource/MemoryRelease.h"
 #include "resource/NeritAtlasManager.h"
 #include "resource/TextureManager.h"
@@ -53,6 +55,8 @@ void InstallSurface() {
             return results.front().string();
         });
     AtlasSprites::Set(&NeritAtlasManager::Find);
+    // The host makes no sound manager; a game's scripts add one where they want it.
+    platform::ComponentRegistry::Register<SoundManager>();
     UIRawImageEx::SetFrameLoader([](platform::RawImage& target, const std::string& name) {
         TextureManager::SetPng(ETextureUseType::None, name, &target);
     });

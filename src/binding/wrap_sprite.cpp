@@ -272,6 +272,14 @@ void RegisterRolePart(Binder& binder) {
                 {"SmallHead", 16}});
 }
 
+// Scripts name the tintable palette regions (`VasheColor.Tint`'s part) by these.
+void RegisterColorPart(Binder& binder) {
+    DefineEnum(binder, "", "EColorPart",
+               {{"Helm", 1},   {"Hair", 2},   {"Skin", 3},        {"Clothes", 4}, {"Orna1", 5},
+                {"Orna2", 6},  {"Orna3", 7},  {"Orna4", 8},       {"Boots", 9},   {"Weapon", 10},
+                {"WeaponOrna", 11}, {"Wrist", 12}, {"Eye", 13},   {"Cape", 14},   {"Shadow", 15}});
+}
+
 void RegisterVasheColor(Binder& binder) {
     using V = VasheColor;
     Define<VasheColor>(binder, ClassKind::Class, "", "VasheColor")
@@ -371,6 +379,7 @@ void RegisterSpriteSurface(Binder& binder) {
     RegisterBmp(binder);
     RegisterJmp(binder);
     RegisterRolePart(binder);
+    RegisterColorPart(binder);
     RegisterVasheColor(binder);
     RegisterRolePicManager(binder);
     RegisterAtlasRect(binder);

@@ -85,6 +85,11 @@ TEST_F(BootSurfaceTest, ScriptsPlayMusicAndEffectsThroughTheSoundManager) {
     EXPECT_EQ(Eval("sounds:LoadAudioClip('sound/none')"), "nil");
     Run("sounds:PlayBacksound('sound/theme', false)");
     EXPECT_FALSE(platform::AudioMixer::Current().musicPlaying());
+
+    // The host makes none, so a game's scripts add their own where they want it.
+    Run("made = GameObject.Find('GameManager'):AddComponent('SoundManager'); made:PlayBacksound('sound/theme', true)");
+    EXPECT_TRUE(platform::AudioMixer::Current().musicPlaying());
+    EXPECT_EQ(Eval("made.gameObject.name"), "GameManager");
 }
 
 TEST_F(BootSurfaceTest, AThreadEventFromAScriptIsCheckedBeforeItStarts) {

@@ -30,7 +30,7 @@ TEST_F(SpriteSurfaceTest, TintChangesTheScriptsTable) {
         copy = {}
         VasheColor.Copy(palette, copy)
         copied = #copy .. ',' .. copy[40].g
-        VasheColor.Tint(copy, palette, 2, 3, 4, 5)
+        VasheColor.Tint(copy, palette, EColorPart.Hair, 3, 4, 5)
     )");
     EXPECT_EQ(Eval("same"), "true");
     EXPECT_EQ(Eval("palette[33].r .. ',' .. palette[48].b .. ',' .. palette[32].r .. ',' .. palette[49].g"),
@@ -39,6 +39,8 @@ TEST_F(SpriteSurfaceTest, TintChangesTheScriptsTable) {
     EXPECT_EQ(Eval("copy[33].r .. ',' .. copy[33].g .. ',' .. copy[33].b .. ',' .. palette[33].b"), "100,125,150,125");
     EXPECT_EQ(Eval("table.concat(VasheColor.New(0, 1, 2).data, ',')"), "8,1,2");
     EXPECT_NE(Eval("select(2, pcall(VasheColor.Tint, 5, 2, 555555555, 0, 0, 0, 0))").find("no form"), std::string::npos);
+    EXPECT_EQ(Eval("EColorPart.Helm .. ',' .. EColorPart.Clothes .. ',' .. EColorPart.Boots .. ',' .. EColorPart.Shadow"),
+              "1,4,9,15");
 }
 
 TEST_F(SpriteSurfaceTest, JmpFromTextureReadsBack) {

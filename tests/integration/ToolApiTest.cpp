@@ -34,7 +34,7 @@ TEST(ToolApiTest, TheSurfaceListsTheClassesScriptsUse) {
                              "Quarnel.LuaBehaviour", "Quarnel.DataBuffer", "Quarnel.GameManager", "Quarnel.LuaManager",
                              "Quarnel.PanelManager", "Quarnel.SoundManager", "Quarnel.TimerManager",
                              "Quarnel.ThreadManager", "Quarnel.NetworkManager", "Quarnel.ObjectPoolManager",
-                             "NeritResourceManager", "Jmp", "ERolePart", "VasheColor", "RolePicManager",
+                             "NeritResourceManager", "Jmp", "ERolePart", "EColorPart", "VasheColor", "RolePicManager",
                              "JmpAtlasMaker", "NeritHttp", "TextChecker", "TweenPack", "TweenPack.ETweenAddKind",
                              "System.Action_NotiData", "System.Action_UILuaEvent", "NeritAtlasManager", "NeritParticleManager",
                              "Quarnel.ResourceManager", "ParticleSystem"}) {
@@ -115,6 +115,10 @@ TEST(ToolApiTest, ClassesCarryTheirKindBaseAndMembers) {
     EXPECT_EQ(classes.at("TweenPack.ETweenAddKind").at("values").size(), 3u);
     EXPECT_EQ(classes.at("ERolePart").at("values").at("None"), 0);
     EXPECT_EQ(classes.at("ERolePart").at("values").size(), 17u);
+    EXPECT_EQ(classes.at("EColorPart").at("kind"), "enumeration");
+    EXPECT_EQ(classes.at("EColorPart").at("values").at("Helm"), 1);
+    EXPECT_EQ(classes.at("EColorPart").at("values").at("Shadow"), 15);
+    EXPECT_EQ(classes.at("EColorPart").at("values").size(), 15u) << "region 0 belongs to no part";
 }
 
 }  // namespace

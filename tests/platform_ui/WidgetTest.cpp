@@ -1,10 +1,13 @@
 #include "UiFixture.h"
 
+#include "platform/core/Error.h"
+#include "platform/scene/SceneFile.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/ToggleGroup.h"
+#include "platform/ui/UIComponents.h"
 
 namespace quarnel::platform {
 namespace {
@@ -92,6 +95,46 @@ TEST_F(WidgetTest, SliderValueFromPointerAndVisuals) {
     slider->direction = Slider::Direction::RightToLeft;
     slider->setValue(3);
     EXPECT_EQ(fillRect.anchorMin, (Vector2{0.7f, 0}));
+}
+
+// A slider from a scene file takes its range and start value, and finds its
+// fill and handle by their paths below it; it saves them the same way.
+TEST_F(WidgetTest, ASceneFileGivesASliderItsRangeFillAndHandle) {
+    RegisterUIComponents();
+    SceneFile::Load(scene(), nlohmann::json::parse(R"({"objects": [
+        {"name": "Red", "components": [
+          {"type": "RectTransform"},
+          {"type": "Slider", "minValue": 0, "maxValue": 9, "wholeNumbers": true, "value": 4.4, "direction": 1,
+           "fillRect": "Area/Fill", "handleRect": "Knob"}],
+         "children": [
+          {"name": "Area", "components": [{"type": "RectTransform"}],
+           "children": [{"name": "Fill", "components": [{"type": "RectTransform"}]}]},
+          {"name": "Knob", "components": [{"type": "RectTransform"}]}]}]})"));
+    GameObject& red = *scene().Find("Red");
+    auto* slider = red.GetComponent<Slider>();
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->fillRect.get(), red.FindChild("Area/Fill")->GetComponent<RectTransform>());
+    EXPECT_EQ(slider->handleRect.get(), red.FindChild("Knob")->GetComponent<RectTransform>());
+    EXPECT_FLOAT_EQ(slider->maxValue(), 9);
+    EXPECT_TRUE(slider->wholeNumbers());
+    EXPECT_FLOAT_EQ(slider->value(), 4) << "the start value is rounded like any other";
+    EXPECT_EQ(slider->direction, Slider::Direction::RightToLeft);
+    slider->setValue(12);
+    EXPECT_FLOAT_EQ(slider->value(), 9);
+    EXPECT_EQ(slider->fillRect->anchorMin, (Vector2{0, 0})) << "right to left: full at the maximum";
+
+    const nlohmann::json saved = SceneFile::ObjectToJson(red);
+    const nlohmann::json& fields = saved["components"][1];
+    EXPECT_EQ(fields["type"], "Slider");
+    EXPECT_EQ(fields["maxValue"], 9);
+    EXPECT_EQ(fields["value"], 9);
+    EXPECT_EQ(fields["direction"], 1);
+    EXPECT_EQ(fields["fillRect"], "Area/Fill");
+    EXPECT_EQ(fields["handleRect"], "Knob");
+
+    EXPECT_THROW(SceneFile::Load(scene(), nlohmann::json::parse(
+                     R"({"objects": [{"name": "Bad", "components": [{"type": "Slider", "direction": 4}]}]})")),
+                 FormatError);
 }
 
 class ScrollRectTest : public testing::UiFixture {

@@ -1,6 +1,8 @@
 #include "platform/ui/Slider.h"
 
+#include "platform/core/Error.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/JsonFields.h"
 #include "platform/ui/EventData.h"
 #include "platform/ui/RefRemap.h"
 
@@ -13,6 +15,11 @@ namespace {
 float& AxisOf(Vector2& v, int axis) { return axis == 0 ? v.x : v.y; }
 
 RectTransform* ParentRect(RectTransform* rect) { return rect ? rect->parentRect() : nullptr; }
+
+RectTransform* RectBelow(GameObject& owner, const std::string& path) {
+    GameObject* part = owner.FindChild(path);
+    return part ? part->GetComponent<RectTransform>() : nullptr;
+}
 
 }  // namespace
 
@@ -56,6 +63,41 @@ void Slider::RemapReferences(const ReferenceMap& map) {
     Selectable::RemapReferences(map);
     RemapRef(map, fillRect);
     RemapRef(map, handleRect);
+}
+
+void Slider::Awake() {
+    if (!fillPath_.empty()) fillRect = RectBelow(*gameObject(), fillPath_);
+    if (!handlePath_.empty()) handleRect = RectBelow(*gameObject(), handlePath_);
+}
+
+void Slider::ReadFields(const nlohmann::json& fields) {
+    ReadField(fields, "minValue", minValue_);
+    ReadField(fields, "maxValue", maxValue_);
+    ReadField(fields, "wholeNumbers", wholeNumbers_);
+    int way = static_cast<int>(direction);
+    ReadField(fields, "direction", way);
+    if (way < 0 || way > static_cast<int>(Direction::TopToBottom)) {
+        throw FormatError("\"direction\" must be 0 (left to right) to 3 (top to bottom)");
+    }
+    direction = static_cast<Direction>(way);
+    float start = value_;
+    ReadField(fields, "value", start);
+    value_ = ClampValue(start);
+    ReadField(fields, "fillRect", fillPath_);
+    ReadField(fields, "handleRect", handlePath_);
+}
+
+void Slider::WriteFields(nlohmann::json& fields) const {
+    fields["minValue"] = minValue_;
+    fields["maxValue"] = maxValue_;
+    fields["wholeNumbers"] = wholeNumbers_;
+    fields["direction"] = static_cast<int>(direction);
+    fields["value"] = value_;
+    const auto pathOf = [this](const RectTransform* part) {
+        return part ? gameObject()->PathTo(part->gameObject()) : std::nullopt;
+    };
+    if (auto path = pathOf(fillRect.get())) fields["fillRect"] = *path;
+    if (auto path = pathOf(handleRect.get())) fields["handleRect"] = *path;
 }
 
 void Slider::OnEnable() {

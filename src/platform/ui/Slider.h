@@ -3,6 +3,8 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Signal.h"
 
+#include <string>
+
 namespace quarnel::platform {
 
 // A value between minValue and maxValue shown by a fill rectangle (its
@@ -35,8 +37,14 @@ public:
     void OnPointerDown(PointerEventData& eventData) override;
     void OnDrag(PointerEventData& eventData) override;
     void OnInitializePotentialDrag(PointerEventData& eventData) override;
+    void Awake() override;
     void OnEnable() override;
     void RemapReferences(const ReferenceMap& map) override;
+    // Scene files: minValue, maxValue, wholeNumbers, value, direction, and the
+    // fill and handle as paths below the slider ("fillRect": "Fill Area/Fill"),
+    // found on waking.
+    void ReadFields(const nlohmann::json& fields) override;
+    void WriteFields(nlohmann::json& fields) const override;
 
     void UpdateVisuals();
 
@@ -53,6 +61,8 @@ private:
     bool wholeNumbers_ = false;
     float value_ = 0;
     Vector2 offset_;
+    std::string fillPath_;
+    std::string handlePath_;
 };
 
 }  // namespace quarnel::platform

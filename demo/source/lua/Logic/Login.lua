@@ -1,5 +1,5 @@
 -- The login screen: account and password fields checked with TextChecker
--- before the player may enter the town.
+-- before the player may go on to make a character; the music starts here.
 Login = {}
 
 local accountField, passwordField, statusText
@@ -28,7 +28,7 @@ function Login.Submit()
   end
   Quarnel.Util.Log("Demo: login accepted for " .. account)
   statusText.text = "Welcome, " .. account
-  Screens.Show("Town", {account = account})
+  Screens.Show("Creator", {account = account})
 end
 
 -- The input a headless run plays, one character a frame: a password the
@@ -76,6 +76,7 @@ end
 
 function Login.Show(args)
   attempts = 0
+  AudioManager.PlayMusic()
   if Screens.autoplay then typing = {steps = Script(), index = 1, typed = 0, waited = 0} end
 end
 

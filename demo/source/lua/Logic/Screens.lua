@@ -1,5 +1,5 @@
 -- The demo's screens: each is a panel prefab of the "demo_screens" archive
--- driven by the script table of its root's name (Login, Town): its panel
+-- driven by the script table of its root's name (Login, Creator, Town): its panel
 -- fills the "@number@" texts through string.Get and calls Initialize(root),
 -- then the screen gets Show(args) and a Frame() every frame; one is shown at
 -- a time. Headless runs drive themselves: with the define
@@ -8,13 +8,16 @@
 -- the screen's picture.
 require "Logic/Art"
 require "Logic/Strings"
+require "Logic/AudioManager"
 require "Logic/Login"
+require "Logic/Creator"
 require "Logic/Town"
 
 Screens = {}
 Screens.autoplay = Quarnel.LuaHelper.CheckDefine("DEMO_AUTOPLAY")
 
 local tables = {Login = Login, Town = Town}
+tables.Creator = Creator
 local current = nil
 local currentName = nil
 local currentRoot = nil

@@ -2,6 +2,7 @@
 -- where the player taps or the arrow keys point, a bar with the player's
 -- name, a greeting and gold, and the bag: the items of the data pack's table.
 require "Logic/Walker"
+require "Logic/LevelUp"
 local cjson = require "cjson"
 
 Town = {}
@@ -73,7 +74,8 @@ function Town.Initialize(root)
 end
 
 function Town.Show(args)
-  Screens.Find("Hud/Name", "Text").text = args.account .. "   Lv 1"
+  LevelUp.Start(Screens.Find("Hud/Name", "Text"), args.account, Screens.Find("Player"))
+  if args.look ~= nil then walker:Dress(args.look) end
   route = Screens.autoplay and {index = 0, legFrames = 0} or nil
 end
 
@@ -93,6 +95,7 @@ function Town.Frame()
   if not walker:Ready() then return end
   if route ~= nil then PlayRoute() end
   walker:Step()
+  LevelUp.Step(walker.moving)
   if route ~= nil then route.legFrames = route.legFrames + 1 end
 end
 

@@ -1,14 +1,20 @@
 -- The player's character: its layers from the role archive composed into one
 -- sprite and packed into an atlas, which the sprite widget's JmpDrawer shows
--- frame by frame, walking toward a target in eight directions.
+-- frame by frame, walking toward a target in eight directions. Its look
+-- names a picture per part and tints palette regions.
 Walker = {}
 Walker.__index = Walker
 
 -- Drawn in this order, each over the ones before.
 local LAYERS = {
-  {ERolePart.Body, 101}, {ERolePart.Clothes, 301}, {ERolePart.Boots, 401},
-  {ERolePart.Hair, 202}, {ERolePart.Weapon, 501},
+  {ERolePart.Body, "body"}, {ERolePart.Clothes, "clothes"}, {ERolePart.Boots, "boots"},
+  {ERolePart.Hair, "hair"}, {ERolePart.Weapon, "weapon"},
 }
+-- A picture id per part; tints[colour part] = {red, green, blue} tint digits
+-- (0 to 9, 4 keeps the channel as drawn).
+function Walker.DefaultLook()
+  return {body = 101, clothes = 301, boots = 401, hair = 202, weapon = 501, tints = {}}
+end
 local WALK, STAND = 0, 8
 local SPEED = 4            -- canvas units per frame
 local FRAMES_PER_PICTURE = 5
@@ -39,29 +45,53 @@ function Walker.Direction(dx, dy)
 end
 
 -- `holder` is the character's place; `drawer` the JmpDrawer of its sprite,
--- stepped by the walk rather than by its own clock.
-function Walker.New(holder, drawer)
+-- stepped by the walk rather than by its own clock; `look` as DefaultLook
+-- makes them (that one when nil).
+function Walker.New(holder, drawer, look)
   drawer.enabled = false
   local self = setmetatable({holder = holder, drawer = drawer, direction = 4, moving = false,
-                             tick = 0, x = 0, y = -40, rects = nil}, Walker)
-  local layers = {}
-  for _, layer in ipairs(LAYERS) do
-    local jmp = RolePicManager.Get(layer[1], layer[2], nil)
-    if jmp ~= nil then table.insert(layers, jmp) end
-  end
-  self.jmp = Jmp.Combine(layers)
-  JmpAtlasMaker.GenerateAtlas(self.jmp, nil, function(width, height, _, raw, rects)
-    local texture = TexturePool.Get(nil, width, height, RGBA32)
-    TextureManager.DrawTexture(texture, SeeThroughBlack(raw))
-    drawer:DrawSpecial(texture, width, height, rects)
-    self.rects = rects
-    Quarnel.Util.Log("Demo: character atlas " .. width .. "x" .. height .. " from " .. #layers .. " layers")
-  end, nil)
+                             tick = 0, x = 0, y = -40, rects = nil, paintings = 0}, Walker)
+  self:Dress(look or Walker.DefaultLook())
   return self
 end
 
+-- Combines the look's layers from the role archive, then paints them.
+function Walker:Dress(look)
+  self.look = look
+  local layers = {}
+  for _, layer in ipairs(LAYERS) do
+    local jmp = RolePicManager.Get(layer[1], look[layer[2]], nil)
+    if jmp ~= nil then table.insert(layers, jmp) end
+  end
+  self.jmp = Jmp.Combine(layers)
+  self.layerCount = #layers
+  self:Paint()
+end
+
+-- Packs the character into an atlas with the look's tints, each region
+-- tinted from the sprite's own palette. Only the latest painting is shown.
+function Walker:Paint()
+  local palette = {}
+  VasheColor.Copy(self.jmp.colorTable, palette)
+  for part, tint in pairs(self.look.tints) do
+    VasheColor.Tint(palette, self.jmp.colorTable, part, tint[1], tint[2], tint[3])
+  end
+  self.paintings = self.paintings + 1
+  local painting = self.paintings
+  JmpAtlasMaker.GenerateAtlas(self.jmp, palette, function(width, height, _, raw, rects)
+    if painting ~= self.paintings then return end
+    self.texture = TexturePool.Get(self.texture, width, height, RGBA32)
+    TextureManager.DrawTexture(self.texture, SeeThroughBlack(raw))
+    self.drawer:DrawSpecial(self.texture, width, height, rects)
+    self.rects, self.painted = rects, painting
+    Quarnel.Util.Log("Demo: character atlas " .. width .. "x" .. height .. " from " .. self.layerCount .. " layers")
+    self:Draw()
+  end, nil)
+end
+
+-- The latest painting is shown.
 function Walker:Ready()
-  return self.rects ~= nil
+  return self.rects ~= nil and self.painted == self.paintings
 end
 
 function Walker:WalkTo(x, y)
