@@ -39,9 +39,9 @@ void Slider::setWholeNumbers(bool v) {
 }
 
 float Slider::ClampValue(float v) const {
-    float lo = std::min(minValue_, maxValue_), hi = std::max(minValue_, maxValue_);
-    v = std::clamp(v, lo, hi);
-    return wholeNumbers_ ? std::nearbyint(v) : v;
+    const float lo = std::min(minValue_, maxValue_), hi = std::max(minValue_, maxValue_);
+    // Rounded first, so the value never leaves a range with no whole number in it.
+    return std::clamp(wholeNumbers_ ? std::nearbyint(v) : v, lo, hi);
 }
 
 float Slider::normalizedValue() const {
