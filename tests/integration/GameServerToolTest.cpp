@@ -88,8 +88,8 @@ TEST_F(GameServerToolTest, TwoClientsLogInAndChatAndTheServerOutlivesHandlerErro
     EXPECT_EQ(refusal.ReadByte(), 1);
     EXPECT_EQ(refusal.ReadString(static_cast<std::int32_t>(refusal.length())), "帳號或密碼錯誤");
 
-    alice.Send(Login("demo1", "quarnel-demo"));
-    bob.Send(Login("demo2", "second-player"));
+    alice.Send(Login("demo1", "quarnel_demo"));
+    bob.Send(Login("demo2", "second_player"));
     for (PolledClient* client : {&alice, &bob}) {
         net::DataBuffer admitted(client->Next().data);
         EXPECT_EQ(admitted.ReadUInt16(), kLoginReply);
