@@ -28,3 +28,24 @@ publish_and_serve() {
   mkdir -p "$readonly_dir"
   sed -e "s|@HTTP_PATH@|$address|" -e "s|@CA_FILE@|$ca|" demo/app.json.template >"$readonly_dir/app.json"
 }
+
+# start_game_server HANDLERS CONFIG LOG
+# Runs `quarnel-tool gameserver` on HANDLERS in the background on a free
+# loopback port, with the scramble key of CONFIG (an app.json), writing its
+# printed lines and its log to LOG. Sets game_server (the pid) and
+# game_port. Fails, printing the log, when it does not start.
+start_game_server() {
+  local handlers=$1 config=$2 log=$3
+  "$bin/quarnel-tool" gameserver --handlers "$handlers" --config "$config" --port 0 >"$log" 2>&1 &
+  game_server=$!
+  for _ in $(seq 100); do
+    grep -q '^gameserver listening on ' "$log" && break
+    sleep 0.1
+  done
+  game_port=$(sed -n 's/^gameserver listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$log")
+  if [ -z "$game_port" ]; then
+    echo "the game server did not start:" >&2
+    cat "$log" >&2
+    return 1
+  fi
+}
