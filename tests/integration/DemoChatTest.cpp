@@ -1,6 +1,7 @@
 // Two headless demo clients at once against one game server: each logs in
 // (a password the server refuses first, then its own), says a line in the
-// town and waits there until it has heard the other's line.
+// town and waits there until it has heard the other's line. And a client
+// whose game server is gone.
 #include "integration/DemoSite.h"
 #include "publish/PublishFixture.h"
 
@@ -52,6 +53,20 @@ TEST(DemoChatTest, TwoPlayersLogInThroughTheGameServerAndHearEachOther) {
         EXPECT_NE(serverLog.find(" logged in as " + player->account), std::string::npos) << serverLog;
         EXPECT_NE(serverLog.find("chat line from " + player->account), std::string::npos) << serverLog;
     }
+}
+
+TEST(DemoChatTest, WithTheGameServerGoneTheLoginSaysSoAndTheClientCarriesOn) {
+    TempFolder temp;
+    DemoSite site(temp.path);
+    site.StopGameServer();
+    const fs::path client = temp.path / "client";
+    site.PrepareClient(client, "LOGIN", {"demo1", "quarnel_demo", "", {}});
+    const DemoRun run = DemoSite::Run(client, 400);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.log.find("Demo: game server connection lost: cannot reach it"), std::string::npos) << run.log;
+    EXPECT_EQ(run.log.find("Demo: login accepted"), std::string::npos);
+    EXPECT_EQ(run.log.find("Demo: stopping on screen login"), std::string::npos)
+        << "no refusal came, so the login screen never settled";
 }
 
 }  // namespace

@@ -56,7 +56,9 @@ local function OnReply(body)
   end
 end
 
-local function OnLost(reason)
+-- Only an awaited answer is lost; the next attempt connects again.
+local function OnLost()
+  if not answering then return end
   answering = false
   statusText.text = "The game server is out of reach"
 end
