@@ -1,5 +1,6 @@
 -- Login: two length-prefixed UTF-8 texts, the account and the password.
 -- Answer 1001: a status byte (0 admitted, 1 refused), then a Big5 text.
+-- An admitted player joins the chat room (2-chat.lua).
 local LOGIN_REPLY = 1001
 local ADMITTED, REFUSED = 0, 1
 
@@ -24,6 +25,7 @@ return function(session, body)
         session.account = account
         Quarnel.Server.Log(session.peer .. " logged in as " .. account)
         reply(session, ADMITTED, "歡迎，" .. account .. "！")
+        ChatRoom.Join(session)
     else
         Quarnel.Server.LogWarning(session.peer .. " was refused as " .. account)
         reply(session, REFUSED, "帳號或密碼錯誤")

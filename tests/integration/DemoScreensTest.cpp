@@ -1,14 +1,15 @@
 // The demo game end to end: its source staged with the generated art,
-// published and served over HTTPS, then the built client run headless twice
-// with one store, playing its own input: the first run updates the store and
-// stops on the login screen after a refused password, the second logs in and
-// stops in the character creator with a look chosen and its clothes tinted,
-// the third takes that look into the town, where the character walks, levels
-// up and the bag is filled from the data pack. Each run's last frame is
+// published and served over HTTPS next to its game server, then the built
+// client run headless three times with one store, playing its own input: the
+// first run updates the store and stops on the login screen once the game
+// server has refused a password, the second logs in and stops in the
+// character creator with a look chosen and its clothes tinted, the third
+// takes that look into the town, says its chat line, and walks, levels up
+// and has the bag filled from the data pack. Each run's last frame is
 // compared with its checked-in picture.
-#include "integration/ChildProcess.h"
+#include "integration/DemoSite.h"
 #include "integration/ScreenProbe.h"
-#include "integration/ServedClient.h"
+#include "publish/PublishFixture.h"
 #include "platform_ui/GoldenImage.h"
 
 #include <gtest/gtest.h>
@@ -21,13 +22,7 @@ using namespace publish::testing;
 
 const fs::path kSourceDir = QUARNEL_SOURCE_DIR;
 
-// The settings `WriteClientConfig` wrote, with the defines that make the demo
-// play its own input and stop on `screen`.
-void StopOn(const fs::path& readonly, const std::string& screen) {
-    nlohmann::json config = nlohmann::json::parse(ReadFile(readonly / "app.json"));
-    config["defines"] = {"DEMO_AUTOPLAY", "DEMO_STOP_AT_" + screen};
-    WriteFile(readonly / "app.json", config.dump(2));
-}
+const DemoPlayer kPlayer{"demo1", "quarnel_demo", "大家好，我是 demo1", {}};
 
 // Colours the generator and the prefabs draw with, from the bottom-left.
 constexpr Rgb kLoginBackground{0.12 * 255, 0.16 * 255, 0.3 * 255};
@@ -68,17 +63,12 @@ int PixelsNear(const test::Picture& picture, Box box, Rgb colour) {
 class DemoScreensTest : public ::testing::Test {
 protected:
     // Runs the client until the demo stops on `screen`; its last frame.
-    std::optional<test::Picture> RunTo(const std::string& screen, std::string* log) {
-        StopOn(readonly, screen);
-        const fs::path shot = temp.path / (screen + ".png"), logFile = temp.path / (screen + ".log");
-        std::string output;
-        const int status = RunProgram({QUARNEL_CLIENT, "--readonly", readonly.string(), "--data", data.string(),
-                                       "--fast", "--frames", "1500", "--log-file", logFile.string(), "--screenshot",
-                                       shot.string()},
-                                      &output);
-        EXPECT_EQ(status, 0) << output;
-        *log = ReadFile(logFile);
-        return test::LoadPng(shot);
+    std::optional<test::Picture> RunTo(const DemoSite& site, const std::string& screen, std::string* log) {
+        site.PrepareClient(client, screen, kPlayer);
+        const DemoRun run = DemoSite::Run(client);
+        EXPECT_EQ(run.status, 0) << run.output;
+        *log = run.log;
+        return test::LoadPng(run.screenshot);
     }
 
     // The player's stored sound switches for the next run.
@@ -89,37 +79,30 @@ protected:
     }
 
     TempFolder temp;
-    fs::path readonly = temp.path / "readonly", data = temp.path / "data";
+    fs::path client = temp.path / "client", data = client / "data";
 };
 
 TEST_F(DemoScreensTest, TheDemoShowsTheLoginScreenTheCreatorThenTheTownWithTheCreatedCharacterWalking) {
-    const fs::path source = temp.path / "source", tree = temp.path / "tree";
-    std::string output;
-    ASSERT_EQ(RunProgram({"bash", (kSourceDir / "scripts/stage-demo.sh").string(), QUARNEL_TOOL, source.string()},
-                         &output),
-              0)
-        << output;
-    ASSERT_TRUE(fs::exists(source / "images/Jma/JMA_00001.jmxa"));
-    ASSERT_TRUE(fs::exists(source / "archives/demo_art/town.png"));
-    publish::TreePublisher::Publish(Options(source, tree, "rv1"));
-    ServeProcess serve(tree, temp.path / "certs");
-    WriteClientConfig(readonly, serve);
-    fs::copy(source / "resources", readonly / "Resources", fs::copy_options::recursive);
+    const DemoSite site(temp.path);
+    ASSERT_TRUE(fs::exists(temp.path / "source/images/Jma/JMA_00001.jmxa"));
+    ASSERT_TRUE(fs::exists(temp.path / "source/archives/demo_art/town.png"));
 
     std::string log;
-    std::optional<test::Picture> login = RunTo("LOGIN", &log);
+    std::optional<test::Picture> login = RunTo(site, "LOGIN", &log);
     ASSERT_NE(log.find("Demo: stopping on screen login"), std::string::npos) << log;
     EXPECT_NE(log.find("Demo: image packs current"), std::string::npos);
     EXPECT_NE(log.find("Demo: screen login"), std::string::npos);
     EXPECT_NE(log.find("Demo: login refused: The password takes 6 to 16 letters, digits or _"), std::string::npos)
         << "the played password has a character the checker refuses";
+    EXPECT_NE(log.find("Demo: login refused by the server: 帳號或密碼錯誤"), std::string::npos)
+        << "the next one the checker takes, but the game server does not";
     ASSERT_TRUE(login);
     ASSERT_EQ(login->width, 1280);
     ASSERT_EQ(login->height, 720);
     ExpectProbes(*login, kLoginProbes);
     test::ExpectMatchesGolden(*login, kSourceDir / "tests/integration/golden/demo_login.png");
 
-    std::optional<test::Picture> creator = RunTo("CREATOR", &log);
+    std::optional<test::Picture> creator = RunTo(site, "CREATOR", &log);
     ASSERT_NE(log.find("Demo: stopping on screen creator"), std::string::npos) << log;
     EXPECT_NE(log.find("Demo: music audio/music"), std::string::npos) << "the music starts at the login";
     EXPECT_EQ(log.find("SoundManager: no audio clip"), std::string::npos) << "the music is a built-in clip";
@@ -132,9 +115,11 @@ TEST_F(DemoScreensTest, TheDemoShowsTheLoginScreenTheCreatorThenTheTownWithTheCr
 
     // The player has switched both sounds off: the demo asks for them and is told no.
     StoreSoundSettings(0, 0);
-    std::optional<test::Picture> town = RunTo("TOWN", &log);
+    std::optional<test::Picture> town = RunTo(site, "TOWN", &log);
     ASSERT_NE(log.find("Demo: stopping on screen town"), std::string::npos) << log;
-    EXPECT_NE(log.find("Demo: login accepted for hero01"), std::string::npos);
+    EXPECT_NE(log.find("Demo: login accepted for demo1"), std::string::npos);
+    EXPECT_NE(log.find("Demo: chat from demo1: 大家好，我是 demo1"), std::string::npos)
+        << "the town's chat line came back through the game server";
     EXPECT_NE(log.find("Demo: screen town"), std::string::npos);
     EXPECT_NE(log.find("from 5 layers"), std::string::npos) << "every layer came from the role archive";
     EXPECT_NE(log.find("Demo: bag holds 3 items"), std::string::npos) << "the bag reads the data pack's table";

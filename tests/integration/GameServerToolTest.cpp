@@ -2,6 +2,7 @@
 // game clients on loopback.
 
 #include "integration/ChildProcess.h"
+#include "integration/GameServerProcess.h"
 #include "net/NetTestSupport.h"
 #include "netscript/DemoProtocol.h"
 
@@ -11,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -38,21 +38,9 @@ protected:
 
     // Starts the tool on the demo's handlers; the port it printed.
     std::uint16_t Start() {
-        server_ = std::make_unique<ChildProcess>(std::vector<std::string>{
-            QUARNEL_TOOL, "gameserver", "--handlers", std::string(QUARNEL_SOURCE_DIR) + "/demo/server", "--config",
-            config().string(), "--log-file", log().string()});
-        const std::string listening = "gameserver listening on 127.0.0.1:";
-        while (auto line = server_->ReadLine()) {
-            printed_.push_back(*line);
-            const std::size_t at = line->find(listening);
-            if (at == std::string::npos) continue;
-            const std::string port = line->substr(at + listening.size());
-            if (!port.empty() && std::isdigit(static_cast<unsigned char>(port.front()))) {
-                return static_cast<std::uint16_t>(std::stoi(port));
-            }
-        }
-        ADD_FAILURE() << "the tool printed no port";
-        return 0;
+        server_ = std::make_unique<GameServerProcess>(fs::path(QUARNEL_SOURCE_DIR) / "demo/server", config(), log());
+        printed_ = server_->printed();
+        return server_->port();
     }
 
     fs::path config() const { return folder_ / "app.json"; }
@@ -68,7 +56,7 @@ protected:
 
 private:
     fs::path folder_ = fs::temp_directory_path() / ("quarnel-gameserver-tool-" + std::to_string(::getpid()));
-    std::unique_ptr<ChildProcess> server_;
+    std::unique_ptr<GameServerProcess> server_;
 };
 
 TEST_F(GameServerToolTest, TwoClientsLogInAndChatAndTheServerOutlivesHandlerErrors) {
@@ -88,8 +76,8 @@ TEST_F(GameServerToolTest, TwoClientsLogInAndChatAndTheServerOutlivesHandlerErro
     EXPECT_EQ(refusal.ReadByte(), 1);
     EXPECT_EQ(refusal.ReadString(static_cast<std::int32_t>(refusal.length())), "帳號或密碼錯誤");
 
-    alice.Send(Login("demo1", "quarnel-demo"));
-    bob.Send(Login("demo2", "second-player"));
+    alice.Send(Login("demo1", "quarnel_demo"));
+    bob.Send(Login("demo2", "second_player"));
     for (PolledClient* client : {&alice, &bob}) {
         net::DataBuffer admitted(client->Next().data);
         EXPECT_EQ(admitted.ReadUInt16(), kLoginReply);

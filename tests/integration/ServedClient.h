@@ -16,13 +16,16 @@ function Network.Start() end
 function Network.OnSocket(code, body) end
 )";
 
+// The frame scramble key of the clients' app.json.
+inline constexpr int kClientSocketXor = 90;
+
 // The app.json of a client that boots from `serve`, trusting its CA.
 inline void WriteClientConfig(const std::filesystem::path& readonly, const ServeProcess& serve) {
     const nlohmann::json config = {{"http_path", serve.baseAddress()},
                                    {"download_platform", "demo"},
                                    {"script_key", publish::testing::kCipher.key},
                                    {"script_iv", publish::testing::kCipher.iv},
-                                   {"socket_xor", 90},
+                                   {"socket_xor", kClientSocketXor},
                                    {"ca_file", serve.caFile().string()},
                                    {"reachability", "online"},
                                    {"request_timeout_s", 10}};

@@ -68,35 +68,68 @@ protected:
 };
 
 TEST_F(DemoHandlersTest, LogsInWithTheRightPasswordOnly) {
-    scripts.OnMessage(first, Login("demo1", "quarnel-demo"));
-    scripts.OnMessage(second, Login("demo1", "quarnel-dem0"));
-    scripts.OnMessage(second, Login("nobody", "quarnel-demo"));
-    scripts.OnMessage(second, Login("demo2", "second-player"));
+    scripts.OnMessage(first, Login("demo1", "quarnel_demo"));
+    scripts.OnMessage(second, Login("demo1", "quarnel_dem0"));
+    scripts.OnMessage(second, Login("nobody", "quarnel_demo"));
+    scripts.OnMessage(second, Login("demo2", "second_player"));
     EXPECT_EQ(first.sent, (std::vector<Bytes>{LoginReply(0, "歡迎，demo1！")}));
     EXPECT_EQ(second.sent, (std::vector<Bytes>{LoginReply(1, "帳號或密碼錯誤"), LoginReply(1, "帳號或密碼錯誤"),
                                                LoginReply(0, "歡迎，demo2！")}));
 }
 
-TEST_F(DemoHandlersTest, ChatGoesToEveryoneOnceLoggedIn) {
+Bytes ChatLine(const std::string& account, const std::string& text) {
+    net::DataBuffer line;
+    line.WriteUInt16(kChatMessage);
+    line.WriteBuffer(Text(account));
+    line.WriteString(text);
+    return line.ToBytes();
+}
+
+TEST_F(DemoHandlersTest, ChatGoesToEveryoneLoggedInAndLaterArrivalsGetTheRecentLines) {
     scripts.OnMessage(first, Big5Message(kChat, "大家好"));
     EXPECT_EQ(first.sent, (std::vector<Bytes>{Big5Message(kError, "請先登入")}));
-    EXPECT_TRUE(first.broadcast.empty());
 
-    scripts.OnMessage(first, Login("demo1", "quarnel-demo"));
+    scripts.OnMessage(first, Login("demo1", "quarnel_demo"));
+    first.sent.clear();
     scripts.OnMessage(first, Big5Message(kChat, "大家好"));
-    net::DataBuffer expected;
-    expected.WriteUInt16(kChatMessage);
-    expected.WriteBuffer(Text("demo1"));
-    expected.WriteString("大家好");
-    EXPECT_EQ(first.broadcast, (std::vector<Bytes>{expected.ToBytes()}));
+    EXPECT_EQ(first.sent, (std::vector<Bytes>{ChatLine("demo1", "大家好")}));
+    EXPECT_TRUE(second.sent.empty()) << "a client not logged in hears nothing";
+
+    scripts.OnMessage(second, Login("demo2", "second_player"));
+    EXPECT_EQ(second.sent, (std::vector<Bytes>{LoginReply(0, "歡迎，demo2！"), ChatLine("demo1", "大家好")}));
+    scripts.OnMessage(second, Big5Message(kChat, "你好 demo1"));
+    EXPECT_EQ(first.sent.back(), ChatLine("demo2", "你好 demo1"));
+    EXPECT_EQ(second.sent.back(), ChatLine("demo2", "你好 demo1"));
+    EXPECT_EQ(first.sent.size(), 2u) << "nobody hears a line twice";
+    EXPECT_TRUE(first.broadcast.empty() && second.broadcast.empty());
+}
+
+TEST_F(DemoHandlersTest, APlayerWhoLeftIsNoLongerSpokenTo) {
+    platform::LogCapture log;
+    scripts.OnMessage(first, Login("demo1", "quarnel_demo"));
+    scripts.OnMessage(second, Login("demo2", "second_player"));
+    scripts.OnDisconnect(first);
+    scripts.OnMessage(second, Big5Message(kChat, "還在嗎"));
+    EXPECT_EQ(second.sent.back(), ChatLine("demo2", "還在嗎"));
+    EXPECT_FALSE(log.Contains(platform::LogLevel::Error, "2-chat.lua failed"));
+    EXPECT_TRUE(log.Contains("chat line from demo2 sent to 1 players"));
+}
+
+TEST_F(DemoHandlersTest, OnlyTheLastTwentyLinesWaitForLaterArrivals) {
+    scripts.OnMessage(first, Login("demo1", "quarnel_demo"));
+    for (int n = 1; n <= 25; ++n) scripts.OnMessage(first, Big5Message(kChat, "line " + std::to_string(n)));
+    scripts.OnMessage(second, Login("demo2", "second_player"));
+    ASSERT_EQ(second.sent.size(), 21u);
+    EXPECT_EQ(second.sent[1], ChatLine("demo1", "line 6"));
+    EXPECT_EQ(second.sent.back(), ChatLine("demo1", "line 25"));
 }
 
 TEST_F(DemoHandlersTest, InventoryListsAndUsesItemsPerAccount) {
     scripts.OnMessage(first, Message(kInventory, {0}));
     EXPECT_EQ(first.sent.back(), Big5Message(kError, "請先登入"));
 
-    scripts.OnMessage(first, Login("demo1", "quarnel-demo"));
-    scripts.OnMessage(second, Login("demo2", "second-player"));
+    scripts.OnMessage(first, Login("demo1", "quarnel_demo"));
+    scripts.OnMessage(second, Login("demo2", "second_player"));
     scripts.OnMessage(first, Message(kInventory, {0}));
     const std::vector<Item> kit = {{101, 5, "紅色藥水"}, {102, 3, "藍色藥水"}, {201, 1, "木劍"}};
     EXPECT_EQ(first.sent.back(), InventoryReply(kit));
@@ -114,7 +147,7 @@ TEST_F(DemoHandlersTest, InventoryListsAndUsesItemsPerAccount) {
 
 TEST_F(DemoHandlersTest, AnUnknownInventoryActionIsAHandlerErrorAndAnswersNothing) {
     platform::LogCapture log;
-    scripts.OnMessage(first, Login("demo1", "quarnel-demo"));
+    scripts.OnMessage(first, Login("demo1", "quarnel_demo"));
     const std::size_t replies = first.sent.size();
     scripts.OnMessage(first, Message(kInventory, {9}));
     EXPECT_EQ(first.sent.size(), replies);

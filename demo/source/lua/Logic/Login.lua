@@ -1,10 +1,17 @@
--- The login screen: account and password fields checked with TextChecker
--- before the player may go on to make a character; the music starts here.
+-- The login screen: account and password fields checked with TextChecker,
+-- then sent to the game server, whose answer shows in the status line; an
+-- admitted player goes on to make a character. The music starts here.
 Login = {}
+
+local LOGIN, LOGIN_REPLY = 1, 1001
+local ADMITTED = 0
 
 local accountField, passwordField, statusText
 local typing = nil
-local attempts = 0
+-- The account sent last, the server's refusals so far, and whether its answer is awaited.
+local account = nil
+local refusals = 0
+local answering = false
 
 -- Nil when both are acceptable, else what is wrong.
 function Login.Problem(accountValue, passwordValue)
@@ -18,28 +25,58 @@ function Login.Problem(accountValue, passwordValue)
 end
 
 function Login.Submit()
-  attempts = attempts + 1
-  local account = accountField.text
+  if answering then return end
+  account = accountField.text
   local problem = Login.Problem(account, passwordField.text)
   if problem ~= nil then
     Quarnel.Util.Log("Demo: login refused: " .. problem)
     statusText.text = problem
     return
   end
-  Quarnel.Util.Log("Demo: login accepted for " .. account)
-  statusText.text = "Welcome, " .. account
-  Screens.Show("Creator", {account = account})
+  answering = true
+  statusText.text = "..."
+  local password = passwordField.text
+  Connection.Send(LOGIN, function(body)
+    body:WriteBuffer(account)
+    body:WriteBuffer(password)
+  end)
+end
+
+-- The server's answer: a status byte, then its Big5 text for the status line.
+local function OnReply(body)
+  answering = false
+  local status = body:ReadByte()
+  statusText.text = body:ReadString(body.length)
+  if status == ADMITTED then
+    Quarnel.Util.Log("Demo: login accepted for " .. account)
+    Screens.Show("Creator", {account = account})
+  else
+    refusals = refusals + 1
+    Quarnel.Util.Log("Demo: login refused by the server: " .. statusText.text)
+  end
+end
+
+-- Only an awaited answer is lost; the next attempt connects again.
+local function OnLost()
+  if not answering then return end
+  answering = false
+  statusText.text = "The game server is out of reach"
 end
 
 -- The input a headless run plays, one character a frame: a password the
--- checker refuses, then a good one.
+-- checker refuses, one the server refuses, then the right one.
 local function Script()
+  local player = Autoplay.Player()
   return {
-    {field = accountField, text = "hero01"},
+    {field = accountField, text = player.account},
     {field = passwordField, text = "sword!"},
     {submit = true},
     {wait = 30},
-    {field = passwordField, text = "sword123"},
+    {field = passwordField, text = "wrong_password"},
+    {submit = true},
+    {answer = true},
+    {wait = 30},
+    {field = passwordField, text = player.password},
     {submit = true},
   }
 end
@@ -50,7 +87,9 @@ local function PlayStep()
     typing = nil
     return
   end
-  if step.wait ~= nil then
+  if step.answer then
+    if answering then return end
+  elseif step.wait ~= nil then
     typing.waited = typing.waited + 1
     if typing.waited < step.wait then return end
     typing.waited = 0
@@ -72,10 +111,12 @@ function Login.Initialize(root)
   Art.Show(Screens.Find("Panel", "RawImage"), "panel")
   Art.Show(Screens.Find("Panel/EnterButton", "RawImage"), "button")
   Screens.Find("Panel/EnterButton", "UIEvent"):SetListener(TriggerType.PointerClick, function() Login.Submit() end)
+  Connection.On(LOGIN_REPLY, OnReply)
+  Connection.OnLost(OnLost)
 end
 
 function Login.Show(args)
-  attempts = 0
+  refusals, answering = 0, false
   AudioManager.PlayMusic()
   if Screens.autoplay then typing = {steps = Script(), index = 1, typed = 0, waited = 0} end
 end
@@ -84,7 +125,7 @@ function Login.Frame()
   if typing ~= nil then PlayStep() end
 end
 
--- Both fields typed and the first attempt answered.
+-- The server has refused a password and its refusal is showing.
 function Login.Settled()
-  return attempts >= 1 and statusText.text ~= ""
+  return refusals >= 1 and not answering
 end

@@ -1,4 +1,6 @@
 -- The demo's network table: the host calls these by name.
+require "Logic/Connection"
+
 Network = {}
 
 function Network.Start()
@@ -9,5 +11,5 @@ function Network.Unload()
 end
 
 function Network.OnSocket(code, body)
-  Quarnel.Util.Log("Demo: network event " .. code)
+  Connection.OnEvent(code, body)
 end

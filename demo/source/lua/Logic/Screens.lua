@@ -7,6 +7,7 @@
 -- ends the run once that screen says it is settled, so its last frame is
 -- the screen's picture.
 require "Logic/Art"
+require "Logic/Autoplay"
 require "Logic/Strings"
 require "Logic/AudioManager"
 require "Logic/Login"

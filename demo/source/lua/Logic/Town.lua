@@ -1,14 +1,18 @@
 -- The town: the town picture as the ground, the player's character walking
 -- where the player taps or the arrow keys point, a bar with the player's
--- name, a greeting and gold, and the bag: the items of the data pack's table.
+-- name, a greeting and gold, the bag: the items of the data pack's table,
+-- and the chat box.
 require "Logic/Walker"
 require "Logic/LevelUp"
+require "Logic/ChatBox"
 local cjson = require "cjson"
 
 Town = {}
 
 local walker = nil
 local route = nil
+-- A headless run walks once its chat line and those it waits for are in.
+local awaitingChat = false
 local ARROW_STEP = 96
 -- MoveDirection: left, up, right, down.
 local ARROWS = {[0] = {-1, 0}, [1] = {0, 1}, [2] = {1, 0}, [3] = {0, -1}}
@@ -63,6 +67,7 @@ function Town.Initialize(root)
   Screens.Find("Hud/Gold", "Text").text = "120"
   Screens.Find("Hud/Welcome", "Text").text = Greeting()
   FillBag()
+  ChatBox.Initialize()
   -- The ground's Button makes a tap select it, so the arrow keys' move
   -- events (sent to the selected object) reach its bridge too.
   local input = Screens.Find("Ground", "UIEvent")
@@ -76,7 +81,9 @@ end
 function Town.Show(args)
   LevelUp.Start(Screens.Find("Hud/Name", "Text"), args.account, Screens.Find("Player"))
   if args.look ~= nil then walker:Dress(args.look) end
-  route = Screens.autoplay and {index = 0, legFrames = 0} or nil
+  route = nil
+  awaitingChat = Screens.autoplay
+  if awaitingChat then ChatBox.SayOwnLine(Autoplay.Player()) end
 end
 
 local function PlayRoute()
@@ -93,6 +100,10 @@ end
 
 function Town.Frame()
   if not walker:Ready() then return end
+  if awaitingChat and ChatBox.HeardEveryone(Autoplay.Player()) then
+    awaitingChat = false
+    route = {index = 0, legFrames = 0}
+  end
   if route ~= nil then PlayRoute() end
   walker:Step()
   LevelUp.Step(walker.moving)
