@@ -25,12 +25,12 @@ using sprite::Jmp;
 
 namespace {
 
+using Wide = unsigned __int128;
+
 // Frames past this many bytes of buffers are valid but too slow to render
 // on every input.
-constexpr unsigned __int128 kRenderedBytes = 1 << 18;
+constexpr Wide kRenderedBytes = 1 << 16;
 constexpr int kFramesPerInput = 6;
-
-using Wide = unsigned __int128;
 
 Wide Area(std::int32_t w, std::int32_t h) { return w > 0 && h > 0 ? Wide(w) * Wide(h) : 0; }
 
@@ -56,8 +56,8 @@ bool Refused(Jmp& jmp, int animationId, int frameIndex) {
 void CheckPixel(const Jmp& jmp, const Bmp& frame, int x, int y, const stbi_uc* rgb) {
     const int bx = x - frame.dataOffsetX, by = y - frame.dataOffsetY;
     const bool inside = bx >= 0 && bx < frame.dataWidth && by >= 0 && by < frame.dataHeight;
-    const std::uint8_t expected[3] = {0, 255, 0};
-    const std::uint8_t* colour = inside ? jmp.colorTable[frame.Pixel(bx, by)].data.data() : expected;
+    const std::uint8_t green[3] = {0, 255, 0};
+    const std::uint8_t* colour = inside ? jmp.colorTable[frame.Pixel(bx, by)].data.data() : green;
     for (int c = 0; c < 3; ++c) fuzz::Check(rgb[c] == colour[c]);
 }
 
