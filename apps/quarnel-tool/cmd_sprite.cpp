@@ -5,16 +5,15 @@
 
 #include "platform/core/Error.h"
 #include "platform/core/WholeFile.h"
+#include "sprite/FramePng.h"
 #include "sprite/JmxaIndex.h"
 #include "sprite/JmxaDescription.h"
 #include "sprite/RolePicManager.h"
 
 #include <nlohmann/json.hpp>
-#include <stb_image_write.h>
 
 #include <fstream>
 #include <iostream>
-#include <limits>
 #include <optional>
 #include <string>
 
@@ -91,38 +90,16 @@ nlohmann::json Describe(const Jmp& jmp) {
             {"animations", animations}};
 }
 
-// stb's PNG writer keeps its buffer sizes in int and grows its deflate
-// output by doubling, which stays inside int while the filtered picture (3
-// bytes a pixel and a filter byte a row) takes at most a quarter of it.
-constexpr std::int64_t MAX_PNG_FILTERED_BYTES = std::numeric_limits<int>::max() / 4;
-
-// The frame's size comes from the archive: checked before any buffer is made.
-void RequirePngHolds(const sprite::Bmp& frame) {
-    const std::int64_t filtered = (std::int64_t{frame.width} * 3 + 1) * frame.height;
-    if (filtered > MAX_PNG_FILTERED_BYTES) {
-        throw ToolError("the frame is " + std::to_string(frame.width) + " x " + std::to_string(frame.height) +
-                        " pixels, more than a PNG written here holds (" + std::to_string(MAX_PNG_FILTERED_BYTES) +
-                        " bytes)");
-    }
-}
-
 void Render(const PictureArgs& args, int animationId, int frameIndex, const std::string& out) {
     Jmp jmp = LoadPicture(args);
-    const sprite::BmpPtr frame = jmp.GetBmp(animationId, frameIndex);
-    if (frame) RequirePngHolds(*frame);
-    auto rgb = jmp.GetRawData(jmp.colorTable, animationId, frameIndex);
-    if (!rgb || !frame) throw ToolError("no frame " + std::to_string(frameIndex) + " of animation " + std::to_string(animationId));
-    const int w = frame->width, h = frame->height;
-    std::vector<std::uint8_t> topDown(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
-    const std::size_t row = static_cast<std::size_t>(w) * 3;
-    for (int y = 0; y < h; ++y) {
-        std::copy_n(rgb->data() + static_cast<std::size_t>(h - 1 - y) * row, row, topDown.data() + static_cast<std::size_t>(y) * row);
+    std::optional<std::vector<std::uint8_t>> png;
+    try {
+        png = sprite::FramePng::Encode(jmp, animationId, frameIndex);
+    } catch (const platform::Error& e) {
+        throw ToolError(e.what());
     }
-    WriteToolOutput(out, {args.archive}, [&](const std::filesystem::path& partial) {
-        if (!stbi_write_png(partial.c_str(), w, h, 3, topDown.data(), static_cast<int>(row))) {
-            throw ToolError("cannot write " + out);
-        }
-    });
+    if (!png) throw ToolError("no frame " + std::to_string(frameIndex) + " of animation " + std::to_string(animationId));
+    WriteToolOutput(out, {args.archive}, *png);
 }
 
 void AddPictureArgs(CLI::App& command, PictureArgs& args) {

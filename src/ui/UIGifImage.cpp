@@ -1,5 +1,6 @@
 #include "ui/UIGifImage.h"
 
+#include "platform/core/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/JsonFields.h"
@@ -7,6 +8,7 @@
 #include "ui/AtlasSprites.h"
 
 #include <algorithm>
+#include <string>
 
 namespace quarnel {
 
@@ -24,7 +26,11 @@ void UIGifImage::Show(const SpritePtr& sprite) {
 void UIGifImage::SetSprite(const std::string& atlasName, const std::string& spriteName, int spriteCount) {
     frames_.clear();
     if (spriteCount > 1) {
-        for (int n = 0; n < spriteCount; ++n) {
+        if (spriteCount > MAX_FRAMES) {
+            Log::Warning("UIGifImage: " + std::to_string(spriteCount) + " frames of " + spriteName + " asked for, the first " +
+                         std::to_string(MAX_FRAMES) + " looked up");
+        }
+        for (int n = 0; n < std::min(spriteCount, MAX_FRAMES); ++n) {
             auto frame = AtlasSprites::Find(atlasName, n == 0 ? spriteName : spriteName + std::to_string(n));
             if (frame) frames_.push_back(std::move(frame));
         }

@@ -20,8 +20,12 @@ public:
     float updateInterval = 0.3f;
     float roundInterval = 0;
 
+    // Frames looked up at most: a count can come from a text's markup, and a
+    // huge one would stall the frame that shows it.
+    static constexpr int MAX_FRAMES = 256;
+
     // spriteCount > 1: the frames spriteName, spriteName1, spriteName2, ...
-    // (those the atlas has); else the one sprite spriteName, still.
+    // (those the atlas has, up to MAX_FRAMES); else the one sprite spriteName, still.
     void SetSprite(const std::string& atlasName, const std::string& spriteName, int spriteCount);
 
     platform::Image* image() const { return image_.get(); }

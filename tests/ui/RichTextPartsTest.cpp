@@ -1,5 +1,6 @@
 #include "RichTextFixture.h"
 
+#include "platform/core/Log.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "ui/NonBreakingSpace.h"
@@ -50,6 +51,31 @@ TEST_F(RichTextPartsTest, GifSetSpriteSkipsMissingFramesAndShowsAStillSpriteForO
     gif.SetSprite("Items", "absent", 4);
     EXPECT_TRUE(gif.frames().empty());
     EXPECT_EQ(gif.image()->sprite(), nullptr);
+}
+
+// The frame count comes from a text's markup: a huge one once stalled the
+// frame that showed it, looking up every name up to the count.
+TEST_F(RichTextPartsTest, APictureTagAsksForAtMostTheGifFrameLimit) {
+    LogCapture log;
+    AddSprite("Items", "coin");
+    AddSprite("Items", "coin" + std::to_string(UIGifImage::MAX_FRAMES - 1));
+    AddSprite("Items", "coin" + std::to_string(UIGifImage::MAX_FRAMES));
+    int lookups = 0;
+    AtlasSprites::Set([&](const std::string& atlasName, const std::string& spriteName) {
+        ++lookups;
+        auto it = atlas.find(atlasName + "/" + spriteName);
+        return it == atlas.end() ? nullptr : it->second;
+    });
+    UIText& text = MakeText({0, 0, 300, 60});
+    text.setText("<quad a=Items s=coin size=20 h=20 c=1000000 o=0 />");
+    text.vertices();
+    Frame();
+    ASSERT_EQ(text.picturePool().size(), 1u);
+    const UIGifImage& gif = *text.picturePool()[0];
+    EXPECT_LE(lookups, UIGifImage::MAX_FRAMES + 1) << "the frames and the picture's sprite";
+    ASSERT_EQ(gif.frames().size(), 2u);
+    EXPECT_EQ(gif.frames()[1]->name(), "coin" + std::to_string(UIGifImage::MAX_FRAMES - 1));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "1000000 frames of coin asked for"));
 }
 
 TEST_F(RichTextPartsTest, TextGifCyclesItsStringsEachInterval) {
