@@ -17,6 +17,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace quarnel::integration {
 namespace {
@@ -86,6 +88,38 @@ constexpr Rgb kBluePotion{50, 90, 220};
 // The first story's inline picture, the atlas's red potion, ends its line.
 constexpr Box kFirstStoryLine{380, 490, 1200, 530};
 constexpr Rgb kRedPotion{200, 40, 60};
+
+// What a run stopped on a menu page shows: log lines, and at least so many
+// pixels of a colour in a box.
+struct PixelCheck {
+    Box box;
+    Rgb colour;
+    int atLeast;
+    const char* what;
+};
+struct MenuPage {
+    std::string name, stopDefine;
+    std::vector<std::string> logLines;
+    std::vector<PixelCheck> pixels;
+};
+
+std::vector<MenuPage> MenuPages() {
+    return {
+        {"inventory", "MENU_INVENTORY",
+         {"Demo: inventory of 40 items in 8 rows"},
+         {{kFirstRowIcon, kGreenPotion, 50, "the dragged list shows its sixth item first"}}},
+        {"stats", "MENU_STATS",
+         {"Demo: stats radar of 5 sides"},
+         {{RadarCorner(0, 72), kRadarOutline, 20, "strength 72, straight up"},
+          {RadarCorner(3, 85), kRadarOutline, 20, "vitality 85, down right"}}},
+        {"shop", "MENU_SHOP",
+         {"Demo: shop page 2 of 3", "Demo: bought red potion for 12, 108 gold left"},
+         {{kSecondCardIcon, kBluePotion, 50, "the snap settled on the second page"}}},
+        {"news", "MENU_NEWS",
+         {"Demo: news of 3 stories", "Demo: link item:23"},
+         {{kFirstStoryLine, kRedPotion, 30, "the inline picture from the atlas"}}},
+    };
+}
 
 class DemoScreensTest : public ::testing::Test {
 protected:
@@ -165,37 +199,18 @@ TEST_F(DemoScreensTest, TheDemoShowsTheLoginScreenTheCreatorThenTheTownWithTheCr
     EXPECT_EQ(PixelsNear(*town, kCharacter, kDefaultClothes), 0) << "not the first look the town drew";
     test::ExpectMatchesGolden(*town, kSourceDir / "tests/integration/golden/demo_town.png");
 
-    std::optional<test::Picture> inventory = RunTo(site, "MENU_INVENTORY", &log);
-    ASSERT_NE(log.find("Demo: stopping on screen menu_inventory"), std::string::npos) << log;
-    EXPECT_NE(log.find("Demo: screen menu"), std::string::npos);
-    EXPECT_NE(log.find("Demo: inventory of 40 items in 8 rows"), std::string::npos) << "only the rows that fit exist";
-    ASSERT_TRUE(inventory);
-    EXPECT_GT(PixelsNear(*inventory, kFirstRowIcon, kGreenPotion), 50) << "the dragged list shows its sixth item first";
-    test::ExpectMatchesGolden(*inventory, kSourceDir / "tests/integration/golden/demo_menu_inventory.png");
-
-    std::optional<test::Picture> stats = RunTo(site, "MENU_STATS", &log);
-    ASSERT_NE(log.find("Demo: stopping on screen menu_stats"), std::string::npos) << log;
-    EXPECT_NE(log.find("Demo: stats radar of 5 sides"), std::string::npos);
-    ASSERT_TRUE(stats);
-    EXPECT_GT(PixelsNear(*stats, RadarCorner(0, 72), kRadarOutline), 20) << "strength 72, straight up";
-    EXPECT_GT(PixelsNear(*stats, RadarCorner(3, 85), kRadarOutline), 20) << "vitality 85, down right";
-    test::ExpectMatchesGolden(*stats, kSourceDir / "tests/integration/golden/demo_menu_stats.png");
-
-    std::optional<test::Picture> shop = RunTo(site, "MENU_SHOP", &log);
-    ASSERT_NE(log.find("Demo: stopping on screen menu_shop"), std::string::npos) << log;
-    EXPECT_NE(log.find("Demo: shop page 2 of 3"), std::string::npos);
-    EXPECT_NE(log.find("Demo: bought red potion for 12, 108 gold left"), std::string::npos) << "from the 120 the bar showed";
-    ASSERT_TRUE(shop);
-    EXPECT_GT(PixelsNear(*shop, kSecondCardIcon, kBluePotion), 50) << "the snap settled on the second page";
-    test::ExpectMatchesGolden(*shop, kSourceDir / "tests/integration/golden/demo_menu_shop.png");
-
-    std::optional<test::Picture> news = RunTo(site, "MENU_NEWS", &log);
-    ASSERT_NE(log.find("Demo: stopping on screen menu_news"), std::string::npos) << log;
-    EXPECT_NE(log.find("Demo: news of 3 stories"), std::string::npos);
-    EXPECT_NE(log.find("Demo: link item:23"), std::string::npos);
-    ASSERT_TRUE(news);
-    EXPECT_GT(PixelsNear(*news, kFirstStoryLine, kRedPotion), 30) << "the inline picture from the atlas";
-    test::ExpectMatchesGolden(*news, kSourceDir / "tests/integration/golden/demo_menu_news.png");
+    for (const MenuPage& page : MenuPages()) {
+        SCOPED_TRACE(page.name);
+        std::optional<test::Picture> picture = RunTo(site, page.stopDefine, &log);
+        ASSERT_NE(log.find("Demo: stopping on screen menu_" + page.name), std::string::npos) << log;
+        EXPECT_NE(log.find("Demo: screen menu"), std::string::npos);
+        for (const std::string& line : page.logLines) EXPECT_NE(log.find(line), std::string::npos) << line;
+        ASSERT_TRUE(picture);
+        for (const PixelCheck& check : page.pixels) {
+            EXPECT_GE(PixelsNear(*picture, check.box, check.colour), check.atLeast) << check.what;
+        }
+        test::ExpectMatchesGolden(*picture, kSourceDir / ("tests/integration/golden/demo_menu_" + page.name + ".png"));
+    }
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ end
 -- and last on the shop the news linked to.
 local function Script()
   return {
-    {tab = "inventory"}, {wait = 15}, {drag = 12, frames = 30}, {wait = 10}, {settle = "menu_inventory"},
+    {wait = 15}, {drag = 12, frames = 30}, {wait = 10}, {settle = "menu_inventory"},
     {tab = "stats"}, {wait = 15}, {settle = "menu_stats"},
     {tab = "shop"}, {wait = 15}, {turn = 1}, {until_ = MenuShop.Settled}, {buy = {1, 0}}, {wait = 5},
     {settle = "menu_shop"},
