@@ -88,6 +88,10 @@ constexpr Rgb kBluePotion{50, 90, 220};
 // The first story's inline picture, the atlas's red potion, ends its line.
 constexpr Box kFirstStoryLine{380, 490, 1200, 530};
 constexpr Rgb kRedPotion{200, 40, 60};
+// Below the first story's link "shop" (x 628 to 676), its underline in the
+// link's colour.
+constexpr Box kShopUnderline{630, 496, 660, 499};
+constexpr Rgb kLinkBlue{0x2a, 0x5f, 0xc0};
 
 // What a run stopped on a menu page shows: log lines, and at least so many
 // pixels of a colour in a box.
@@ -117,7 +121,8 @@ std::vector<MenuPage> MenuPages() {
          {{kSecondCardIcon, kBluePotion, 50, "the snap settled on the second page"}}},
         {"news", "MENU_NEWS",
          {"Demo: news of 3 stories", "Demo: link item:23"},
-         {{kFirstStoryLine, kRedPotion, 30, "the inline picture from the atlas"}}},
+         {{kFirstStoryLine, kRedPotion, 30, "the inline picture from the atlas"},
+          {kShopUnderline, kLinkBlue, 40, "the link is underlined"}}},
     };
 }
 
