@@ -88,10 +88,10 @@ local function BuildTabs()
     local tab = TABS[k]
     local find = function(path, kind) return row.transform:Find(path).gameObject:GetComponent(kind) end
     local entry = {image = row:GetComponent("RawImage"), info = find("Info", "UIScaleTabGroup"),
-                   line = find("Info/Line", "Text")}
+                   line = find("Info/Line", "Text"), event = row:GetComponent("UIEvent")}
     entry.info:SetTabCount(1)
     find("Label", "Text").text = string.Get(tab.label)
-    row:GetComponent("UIEvent"):SetListener(TriggerType.PointerClick, function() Menu.ShowTab(tab.name) end)
+    entry.event:SetListener(TriggerType.PointerClick, function() Menu.ShowTab(tab.name) end)
     rows[k] = entry
   end
   -- Setting the count folds the group itself; the outer one stays open.
@@ -119,20 +119,35 @@ function Menu.Initialize(root)
   end
 end
 
--- The walk a headless run plays: every tab, the list dragged, a shop page
--- turned and an item bought, two links clicked; it settles on each page
--- and last on the shop the news linked to.
+-- The walk a headless run plays, its taps going through the widgets' own
+-- event paths: every tab, the list dragged, a shop page turned and an item
+-- bought, two links tapped; it settles on each page and last on the shop
+-- the news linked to, then closes the menu.
 local function Script()
   return {
     {wait = 15}, {drag = 12, frames = 30}, {wait = 10}, {settle = "menu_inventory"},
     {tab = "stats"}, {wait = 15}, {settle = "menu_stats"},
-    {tab = "shop"}, {wait = 15}, {turn = 1}, {until_ = MenuShop.Settled}, {buy = {1, 0}}, {wait = 5},
-    {settle = "menu_shop"},
+    {tab = "shop"}, {wait = 15}, {click = PAGES .. "Shop/Next"}, {until_ = MenuShop.Settled},
+    {click = PAGES .. "Shop/Snap/Cells/Page1/Card0/Buy"}, {wait = 5}, {settle = "menu_shop"},
     {tab = "news"}, {until_ = function() return NeritAtlasManager.initialized end}, {wait = 15},
-    {link = "item:23"}, {wait = 5}, {settle = "menu_news"},
-    {link = "tab:shop"}, {wait = 15}, {settle = "menu"},
-    {close = true},
+    {story = 1}, {wait = 5}, {settle = "menu_news"},
+    {story = 0}, {wait = 15}, {settle = "menu"},
+    {click = "Frame/CloseButton"},
   }
+end
+
+local function Tap(event)
+  event:OnPointerClick(PointerEventData.New())
+end
+
+-- A tap on the first link of a story.
+local function TapLink(story)
+  local point = MenuNews.FirstLinkPoint(story)
+  if point == nil then
+    Quarnel.Util.LogError("Demo: no link in story " .. story)
+    return
+  end
+  MenuNews.Tap(story, point)
 end
 
 local function PlayStep()
@@ -148,13 +163,11 @@ local function PlayStep()
     MenuInventory.DragBy(step.drag)
     if autoplay.frames < step.frames then return end
   end
-  if step.tab ~= nil then Menu.ShowTab(step.tab) end
-  if step.turn ~= nil then MenuShop.Turn(step.turn) end
-  if step.buy ~= nil then Bought(MenuShop.Offer(step.buy[1], step.buy[2])) end
-  -- A link click as the widget reports it.
-  if step.link ~= nil then TextParse.OnClickUrl(step.link, {x = 0, y = 0}) end
+  if step.tab ~= nil then Tap(rows[TabNamed(step.tab)].event) end
+  if step.story ~= nil then TapLink(step.story) end
   if step.settle ~= nil then settledAs = step.settle end
-  if step.close then Menu.Close() end
+  -- Last: the close replaces the screen.
+  if step.click ~= nil then Tap(Screens.Find(step.click, "UIEvent")) end
   autoplay.index = autoplay.index + 1
   autoplay.frames = 0
 end

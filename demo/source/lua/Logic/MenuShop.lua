@@ -10,8 +10,7 @@ local moving = false
 local CARDS = 4
 
 local function ShowPage(index)
-  local page = pages[index + 1]
-  if page == nil then return end
+  if pages[index + 1] == nil then return end
   pageLabel.text = "Page " .. (index + 1) .. " / " .. #pages
   prev:SetActive(index > 0)
   next:SetActive(index < #pages - 1)
@@ -39,28 +38,31 @@ local function FillCard(path, offer, bought)
   Screens.Find(path .. "/Buy", "UIEvent"):SetListener(TriggerType.PointerClick, function() bought(offer) end)
 end
 
+local function Turn(step)
+  if step > 0 then snap:SnapToNext() else snap:SnapToPrev() end
+end
+
 -- `bought(offer)` is told of a press on a card's Buy button.
 function MenuShop.Initialize(page, bought)
   local shop = cjson.decode(NeritResourceManager.ReadText("Data/shop.json"))
   local root = page .. "/Snap/Cells/Page"
+  pages, moving = {}, false
   for p, entry in ipairs(shop.pages) do
-    local offers = {}
     Screens.Find(root .. (p - 1) .. "/Title", "Text").text = entry.title
     for c, pair in ipairs(entry.items) do
       if c > CARDS then break end
       local offer = {item = Items.ById(pair[1]), price = pair[2]}
       FillCard(root .. (p - 1) .. "/Card" .. (c - 1), offer, bought)
-      table.insert(offers, offer)
     end
-    table.insert(pages, {title = entry.title, offers = offers})
+    table.insert(pages, entry.title)
   end
   snap = Screens.Find(page .. "/Snap", "UIScrollSnap")
   prev, next = Screens.Find(page .. "/Prev"), Screens.Find(page .. "/Next")
   pageLabel = Screens.Find(page .. "/PageLabel", "Text")
   Art.Show(prev:GetComponent("RawImage"), "arrow_left")
   Art.Show(next:GetComponent("RawImage"), "arrow_right")
-  prev:GetComponent("UIEvent"):SetListener(TriggerType.PointerClick, function() MenuShop.Turn(-1) end)
-  next:GetComponent("UIEvent"):SetListener(TriggerType.PointerClick, function() MenuShop.Turn(1) end)
+  prev:GetComponent("UIEvent"):SetListener(TriggerType.PointerClick, function() Turn(-1) end)
+  next:GetComponent("UIEvent"):SetListener(TriggerType.PointerClick, function() Turn(1) end)
   snap.onRelease:AddListener(function(index)
     moving = true
     ShowPage(index)
@@ -71,14 +73,6 @@ function MenuShop.Initialize(page, bought)
     Quarnel.Util.Log("Demo: shop page " .. (index + 1) .. " of " .. #pages)
   end, 0)
   ShowPage(0)
-end
-
-function MenuShop.Turn(step)
-  if step > 0 then snap:SnapToNext() else snap:SnapToPrev() end
-end
-
-function MenuShop.Offer(page, card)
-  return pages[page + 1].offers[card + 1]
 end
 
 -- No page move under way.

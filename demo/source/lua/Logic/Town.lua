@@ -95,7 +95,8 @@ local function PlayRoute()
   local target = ROUTE[route.index]
   if target == nil then
     route = nil
-    Town.OpenMenu()
+    -- On to the menu, by the bar's button.
+    Screens.Find("Hud/MenuButton", "UIEvent"):OnPointerClick(PointerEventData.New())
     return
   end
   walker:WalkTo(target[1], target[2])
