@@ -105,7 +105,7 @@ for screen in "${wanted[@]}"; do
     echo "demo: the $screen screen was not reached; $requests requests to the file server" >&2
   fi
 done
-grep -E 'Initializing|Complete|Update Lua|Demo:' "$data/quarnel.log" | sed 's/^/demo log: /' | head -60
+grep -E 'Initializing|Complete|Update Lua|Demo:' "$data/quarnel.log" | sed -n '1,60s/^/demo log: /p'
 echo "demo: screens reached: ${screens[*]:-none}"
 [ "${#screens[@]}" -eq "${#wanted[@]}" ] || exit 1
 
