@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The main job: stages the demo game (demo/source plus the art its generator
 # draws) into build/demo-source, publishes it into a file-server tree, serves
-# it over HTTPS on a free loopback port, and runs the client against it three
-# times with a fresh local store, headless and playing its own input: the
-# first run downloads the scripts, brings archives, data packs and image packs
-# up to date and stops on the login screen; the second finds everything
+# it over HTTPS on a free loopback port, and runs the client against it
+# several times with a fresh local store, headless and playing its own input:
+# the first run downloads the scripts, brings archives, data packs and image
+# packs up to date and stops on the login screen; the second finds everything
 # current, logs in and stops in the character creator with a look chosen and
-# tinted; the third goes on into the town with that look. Each run's last frame is its screen's
+# tinted; the third goes on into the town with that look; the next ones go on
+# from the town's bar to the menu and stop on each of its pages. Each run's last frame is its screen's
 # picture, build/demo/<screen>.png. Logs: build/demo-data/quarnel.log and
 # build/demo-serve.log (one line per request). The game server runs the
 # handlers of demo/server on another free loopback port (its log:
@@ -88,8 +89,10 @@ os.replace(path + ".part", path)
 PY
 }
 
+# The menu's pages are one stop each: menu_<page>.
+wanted=(login creator town menu_inventory menu_stats menu_shop menu_news)
 screens=()
-for screen in login creator town; do
+for screen in "${wanted[@]}"; do
   before=$(wc -l <"$serve_log")
   write_run_config "$screen"
   "$bin/quarnel" --readonly "$readonly_dir" --data "$data" --fast --frames 1500 \
@@ -102,9 +105,9 @@ for screen in login creator town; do
     echo "demo: the $screen screen was not reached; $requests requests to the file server" >&2
   fi
 done
-grep -E 'Initializing|Complete|Update Lua|Demo:' "$data/quarnel.log" | sed 's/^/demo log: /' | head -60
+grep -E 'Initializing|Complete|Update Lua|Demo:' "$data/quarnel.log" | sed -n '1,60s/^/demo log: /p'
 echo "demo: screens reached: ${screens[*]:-none}"
-[ "${#screens[@]}" -eq 3 ] || exit 1
+[ "${#screens[@]}" -eq "${#wanted[@]}" ] || exit 1
 
 # Every player at once, each its own store and a copy of the town run's
 # read-only folder; each stops in the town once it has heard all the others.

@@ -9,6 +9,7 @@ Writes PNG files (RGBA, standard library only) and role.json, the
 description `quarnel-tool jmxa build` turns into a role picture archive:
     OUT_DIR/role/*.png, OUT_DIR/role/role.json
     OUT_DIR/icons/*.png
+    OUT_DIR/atlas/icon_sheet.png, OUT_DIR/atlas/Atlas.atlas (the icons as one atlas)
     OUT_DIR/ui/*.png
     OUT_DIR/town.png
     OUT_DIR/audio/*.wav (16-bit mono)
@@ -343,13 +344,142 @@ def bread(c):
         c.line(x - 1, 14, x + 1, 18, opaque(170, 110, 40))
 
 
+def bow(c):
+    wood, string = opaque(150, 100, 50), opaque(230, 230, 220)
+    for y in range(4, 29):
+        c.put(10 + round(8 * math.sin((y - 4) / 24 * math.pi)), y, wood)
+        c.put(11 + round(8 * math.sin((y - 4) / 24 * math.pi)), y, wood)
+    c.line(10, 4, 10, 28, string)
+    c.line(6, 16, 26, 16, opaque(200, 200, 210))
+    c.line(23, 13, 26, 16, opaque(200, 60, 60))
+    c.line(23, 19, 26, 16, opaque(200, 60, 60))
+
+
+def axe(c):
+    c.line(10, 28, 20, 6, opaque(120, 80, 40))
+    c.line(11, 28, 21, 6, opaque(100, 64, 30))
+    c.ellipse(22, 10, 6, 6, opaque(190, 196, 210))
+    c.ellipse(24, 10, 3, 4, opaque(230, 236, 246))
+
+
+def ring(c):
+    c.ellipse(16, 19, 9, 9, opaque(230, 190, 60))
+    c.ellipse(16, 19, 6, 6, (0, 0, 0, 0))
+    c.ellipse(16, 8, 4, 4, opaque(220, 40, 80))
+    c.put(15, 7, opaque(255, 180, 200))
+
+
+def key(c):
+    gold = opaque(220, 180, 50)
+    c.ellipse(10, 10, 6, 6, gold)
+    c.ellipse(10, 10, 3, 3, (0, 0, 0, 0))
+    c.line(14, 14, 27, 27, gold)
+    c.line(15, 14, 28, 27, gold)
+    c.rect(22, 24, 23, 27, gold)
+    c.rect(25, 21, 26, 24, gold)
+
+
+def helmet(c):
+    c.ellipse(16, 16, 11, 10, opaque(170, 176, 190))
+    c.rect(5, 16, 27, 26, opaque(170, 176, 190))
+    c.rect(9, 17, 23, 20, opaque(40, 40, 60))
+    c.rect(15, 6, 17, 26, opaque(210, 216, 230))
+
+
+def boot(c):
+    c.rect(10, 5, 19, 22, opaque(120, 80, 44))
+    c.rect(10, 20, 27, 26, opaque(120, 80, 44))
+    c.rect(10, 25, 27, 27, opaque(70, 44, 24))
+    c.rect(10, 8, 19, 9, opaque(200, 160, 60))
+
+
+def apple(c):
+    c.ellipse(16, 18, 10, 9, opaque(210, 40, 40))
+    c.ellipse(12, 15, 3, 2, opaque(255, 150, 150))
+    c.line(16, 9, 17, 4, opaque(100, 60, 20))
+    c.ellipse(20, 6, 3, 2, opaque(60, 160, 60))
+
+
+def fish(c):
+    c.ellipse(14, 16, 10, 6, opaque(90, 150, 210))
+    for i in range(7):
+        c.line(24, 16, 29, 10 + i * 2, opaque(70, 120, 190))
+    c.put(9, 14, opaque(20, 20, 40))
+    c.line(8, 19, 16, 19, opaque(170, 210, 240))
+
+
+def staff(c):
+    c.line(8, 29, 22, 9, opaque(130, 90, 50))
+    c.line(9, 29, 23, 9, opaque(100, 70, 40))
+    c.ellipse(24, 7, 5, 5, opaque(120, 80, 230))
+    c.ellipse(23, 6, 2, 2, opaque(220, 200, 255))
+
+
+def mushroom(c):
+    c.rect(13, 16, 19, 28, opaque(240, 230, 210))
+    c.ellipse(16, 14, 12, 8, opaque(200, 50, 50))
+    c.rect(4, 15, 28, 17, opaque(240, 230, 210))
+    for x, y in ((10, 10), (20, 9), (16, 13)):
+        c.ellipse(x, y, 2, 1, opaque(255, 255, 255))
+
+
+def hammer(c):
+    c.line(16, 29, 16, 12, opaque(120, 80, 40))
+    c.line(17, 29, 17, 12, opaque(100, 64, 30))
+    c.rect(7, 5, 26, 12, opaque(140, 146, 160))
+    c.rect(7, 5, 26, 6, opaque(200, 206, 220))
+
+
+def feather(c):
+    c.line(8, 28, 24, 4, opaque(200, 200, 200))
+    for i in range(4, 22):
+        c.line(8 + (i * 16) // 24 + 1, 28 - i, 8 + (i * 16) // 24 + 6, 28 - i - 3, opaque(230, 120, 60))
+
+
+def tinted(draw, colours):
+    """The icon `draw` paints with its main colours swapped: a variant."""
+    def variant(c):
+        draw(c)
+        for row in c.pixels:
+            for x, p in enumerate(row):
+                if p in colours:
+                    row[x] = colours[p]
+    return variant
+
+
 ICONS = {"potion": potion, "sword": sword, "shield": shield, "gem": gem, "herb": herb, "coin": coin,
-         "scroll": scroll, "bread": bread}
+         "scroll": scroll, "bread": bread, "bow": bow, "axe": axe, "ring": ring, "key": key, "helmet": helmet,
+         "boot": boot, "apple": apple, "fish": fish, "staff": staff, "mushroom": mushroom, "hammer": hammer,
+         "feather": feather,
+         "potion_blue": tinted(potion, {opaque(200, 40, 60): opaque(50, 90, 220), opaque(255, 170, 180): opaque(170, 200, 255)}),
+         "potion_green": tinted(potion, {opaque(200, 40, 60): opaque(50, 170, 70), opaque(255, 170, 180): opaque(180, 250, 180)}),
+         "gem_red": tinted(gem, {opaque(60, 200, 160): opaque(210, 40, 60), opaque(200, 255, 240): opaque(255, 200, 210)}),
+         "gem_violet": tinted(gem, {opaque(60, 200, 160): opaque(150, 70, 220), opaque(200, 255, 240): opaque(230, 210, 255)})}
+# The icons again as one sheet: the sprites of the atlas "Icons" that rich
+# text shows inline.
+ICON_ATLAS = "Icons"
+ICON_SIZE = 32
 
 
 def write_icons(out):
     for name, draw in ICONS.items():
         write_png(os.path.join(out, "icons", name + ".png"), icon(draw))
+
+
+def write_icon_atlas(out):
+    """A sheet of every icon, eight a row, and its atlas description."""
+    per_row = 8
+    rows = (len(ICONS) + per_row - 1) // per_row
+    sheet = Canvas(per_row * ICON_SIZE, rows * ICON_SIZE)
+    sprites = []
+    for i, (name, draw) in enumerate(ICONS.items()):
+        x, y = (i % per_row) * ICON_SIZE, (i // per_row) * ICON_SIZE
+        sheet.paste(icon(draw), x, y)
+        sprites.append({"name": name, "rect": [x, y, ICON_SIZE, ICON_SIZE]})
+    write_png(os.path.join(out, "atlas", "icon_sheet.png"), sheet)
+    description = {"atlases": [{"name": ICON_ATLAS, "texture": "atlas/icon_sheet.png", "sprites": sprites}]}
+    with open(os.path.join(out, "atlas", "Atlas.atlas"), "w") as f:
+        json.dump(description, f, indent=1)
 
 
 def panel(width, height, fill, border):
@@ -369,6 +499,54 @@ def write_ui(out):
     spark.ellipse(8, 8, 7, 7, (255, 240, 150, 160))
     spark.ellipse(8, 8, 3, 3, (255, 255, 230, 255))
     write_png(os.path.join(out, "ui", "spark.png"), spark)
+
+
+def framed(width, height, fill, wood, stud):
+    """A panel in a wooden frame with a stud at each corner."""
+    c = panel(width, height, fill, OUTLINE)
+    for inset in (1, 2, 3):
+        light = tuple(min(255, v + 20 * (3 - inset)) for v in wood[:3]) + (255,)
+        c.rect(inset, inset, width - 1 - inset, inset, light)
+        c.rect(inset, height - 1 - inset, width - 1 - inset, height - 1 - inset, light)
+        c.rect(inset, inset, inset, height - 1 - inset, light)
+        c.rect(width - 1 - inset, inset, width - 1 - inset, height - 1 - inset, light)
+    for x, y in ((3, 3), (width - 4, 3), (3, height - 4), (width - 4, height - 4)):
+        c.ellipse(x, y, 2, 2, stud)
+    return c
+
+
+def arrow(pointing_right):
+    c = Canvas(16, 16)
+    for i in range(6):
+        x = 4 + i if pointing_right else 11 - i
+        c.rect(x, 2 + i, x, 13 - i, opaque(250, 230, 160))
+    c.outline(OUTLINE)
+    return c
+
+
+def bag_button():
+    c = Canvas(24, 24)
+    c.ellipse(12, 15, 8, 7, opaque(170, 110, 60))
+    c.rect(8, 5, 15, 8, opaque(140, 90, 50))
+    c.line(8, 9, 15, 9, opaque(220, 180, 60))
+    c.ellipse(10, 13, 2, 2, opaque(210, 150, 90))
+    c.outline(OUTLINE)
+    return c
+
+
+def write_menu_ui(out):
+    """The menu's pieces: its frame, tabs, list rows, page arrows and the
+    bag button on the town's bar."""
+    ui = os.path.join(out, "ui")
+    parchment, wood, gold = (236, 222, 190, 245), opaque(120, 80, 44), opaque(230, 190, 70)
+    write_png(os.path.join(ui, "menu_frame.png"), framed(250, 150, parchment, wood, gold))
+    write_png(os.path.join(ui, "tab.png"), framed(60, 16, opaque(150, 110, 70), wood, gold))
+    write_png(os.path.join(ui, "tab_selected.png"), framed(60, 16, opaque(230, 190, 110), wood, gold))
+    write_png(os.path.join(ui, "row.png"), panel(120, 18, opaque(222, 206, 170), opaque(160, 130, 90)))
+    write_png(os.path.join(ui, "shop_card.png"), framed(44, 56, (250, 242, 220, 255), wood, gold))
+    write_png(os.path.join(ui, "arrow_left.png"), arrow(False))
+    write_png(os.path.join(ui, "arrow_right.png"), arrow(True))
+    write_png(os.path.join(ui, "bag_button.png"), bag_button())
 
 
 def write_town(out):
@@ -481,7 +659,9 @@ def main():
     out = sys.argv[1]
     write_roles(out)
     write_icons(out)
+    write_icon_atlas(out)
     write_ui(out)
+    write_menu_ui(out)
     write_town(out)
     sounds = write_audio(out)
     print(f"art: {len(PICTURES)} role pictures, {len(ICONS)} icons, interface pieces, the town and {sounds} sounds in {out}")

@@ -82,6 +82,7 @@ void UIText::setText(std::string text) {
 }
 
 void UIText::Process(const std::string& text) {
+    processed_ = true;
     std::u16string processed = Utf8ToUtf16(text);
     links_.clear();
     while (auto tag = LinkPattern().Search(processed)) {
@@ -253,8 +254,12 @@ bool UIText::IsRaycastLocationValid(Vector2 screenPoint) const {
     return HitsLink(rectTransform().WorldToLocal(screenPoint));
 }
 
+// The authored text, unless a script has written one before the widget woke
+// (a hidden page filled in advance): that one is processed already, and its
+// link tags are gone from it.
 void UIText::Awake() {
     Text::Awake();
+    if (processed_) return;
     try {
         Process(text());
     } catch (const FormatError& e) {

@@ -94,6 +94,8 @@ private:
     bool HitsLink(platform::Vector2 local) const;
 
     bool picturesDirty_ = false;
+    // The text has been through Process.
+    bool processed_ = false;
     std::vector<platform::Ref<UIGifImage>> pool_;
     std::vector<UrlInfo> links_;
     std::vector<ImageInfo> pictures_;

@@ -1,11 +1,12 @@
 // The demo game end to end: its source staged with the generated art,
 // published and served over HTTPS next to its game server, then the built
-// client run headless three times with one store, playing its own input: the
+// client run headless several times with one store, playing its own input: the
 // first run updates the store and stops on the login screen once the game
 // server has refused a password, the second logs in and stops in the
 // character creator with a look chosen and its clothes tinted, the third
 // takes that look into the town, says its chat line, and walks, levels up
-// and has the bag filled from the data pack. Each run's last frame is
+// and has the bag filled from the data pack; the next ones go on from the
+// town's bar to the menu and stop on each of its pages. Each run's last frame is
 // compared with its checked-in picture.
 #include "integration/DemoSite.h"
 #include "integration/ScreenProbe.h"
@@ -14,6 +15,10 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <string>
+#include <vector>
 
 namespace quarnel::integration {
 namespace {
@@ -58,6 +63,67 @@ int PixelsNear(const test::Picture& picture, Box box, Rgb colour) {
         }
     }
     return count;
+}
+
+// The menu: the frame at (640, 340), its pages' area centred at (770, 330).
+// The list's window is 432 high over rows 72 apart: six rows show, one more
+// is kept each side, and a drag of 360 (five rows) puts the sixth item, the
+// green potion, in the first row, its icon at (406, 520).
+constexpr Box kFirstRowIcon{386, 500, 426, 540};
+constexpr Rgb kGreenPotion{50, 170, 70};
+// The radar, 320 across at (600, 330): corner j of five at angle 72 j + 270
+// degrees and radius 160 x value / 100, its disc on the outline's inner
+// edge, 3 (the outline's thickness) nearer the centre.
+constexpr Rgb kRadarOutline{4, 5, 255};
+Box RadarCorner(int j, double value) {
+    const double angle = (72.0 * j + 270) * 3.14159265358979 / 180, radius = -(160 * value / 100) + 3;
+    const int x = static_cast<int>(std::lround(600 + radius * std::cos(angle)));
+    const int y = static_cast<int>(std::lround(330 + radius * std::sin(angle)));
+    return {x - 3, y - 3, x + 3, y + 3};
+}
+// The shop settled on its second page: the blue potion on the second card,
+// at (680, 402).
+constexpr Box kSecondCardIcon{660, 382, 700, 422};
+constexpr Rgb kBluePotion{50, 90, 220};
+// The first story's inline picture, the atlas's red potion, ends its line.
+constexpr Box kFirstStoryLine{380, 490, 1200, 530};
+constexpr Rgb kRedPotion{200, 40, 60};
+// Below the first story's link "shop" (x 628 to 676), its underline in the
+// link's colour.
+constexpr Box kShopUnderline{630, 496, 660, 499};
+constexpr Rgb kLinkBlue{0x2a, 0x5f, 0xc0};
+
+// What a run stopped on a menu page shows: log lines, and at least so many
+// pixels of a colour in a box.
+struct PixelCheck {
+    Box box;
+    Rgb colour;
+    int atLeast;
+    const char* what;
+};
+struct MenuPage {
+    std::string name, stopDefine;
+    std::vector<std::string> logLines;
+    std::vector<PixelCheck> pixels;
+};
+
+std::vector<MenuPage> MenuPages() {
+    return {
+        {"inventory", "MENU_INVENTORY",
+         {"Demo: inventory of 40 items in 8 rows"},
+         {{kFirstRowIcon, kGreenPotion, 50, "the dragged list shows its sixth item first"}}},
+        {"stats", "MENU_STATS",
+         {"Demo: stats radar of 5 sides"},
+         {{RadarCorner(0, 72), kRadarOutline, 20, "strength 72, straight up"},
+          {RadarCorner(3, 85), kRadarOutline, 20, "vitality 85, down right"}}},
+        {"shop", "MENU_SHOP",
+         {"Demo: shop page 2 of 3", "Demo: bought red potion for 12, 108 gold left"},
+         {{kSecondCardIcon, kBluePotion, 50, "the snap settled on the second page"}}},
+        {"news", "MENU_NEWS",
+         {"Demo: news of 3 stories", "Demo: link item:23"},
+         {{kFirstStoryLine, kRedPotion, 30, "the inline picture from the atlas"},
+          {kShopUnderline, kLinkBlue, 40, "the link is underlined"}}},
+    };
 }
 
 class DemoScreensTest : public ::testing::Test {
@@ -122,7 +188,7 @@ TEST_F(DemoScreensTest, TheDemoShowsTheLoginScreenTheCreatorThenTheTownWithTheCr
         << "the town's chat line came back through the game server";
     EXPECT_NE(log.find("Demo: screen town"), std::string::npos);
     EXPECT_NE(log.find("from 5 layers"), std::string::npos) << "every layer came from the role archive";
-    EXPECT_NE(log.find("Demo: bag holds 3 items"), std::string::npos) << "the bag reads the data pack's table";
+    EXPECT_NE(log.find("Demo: bag holds 40 items"), std::string::npos) << "the bag reads the data pack's table";
     EXPECT_NE(log.find("Demo: creator done: body=101 hair=201 clothes=302 boots=402 weapon=501 Clothes=1,7,8"),
               std::string::npos);
     EXPECT_NE(log.find("Demo: level 3 after 240 frames of walking"), std::string::npos);
@@ -137,6 +203,19 @@ TEST_F(DemoScreensTest, TheDemoShowsTheLoginScreenTheCreatorThenTheTownWithTheCr
     EXPECT_GT(PixelsNear(*town, kCharacter, kClothesTinted), 20) << "the town's character wears the created look";
     EXPECT_EQ(PixelsNear(*town, kCharacter, kDefaultClothes), 0) << "not the first look the town drew";
     test::ExpectMatchesGolden(*town, kSourceDir / "tests/integration/golden/demo_town.png");
+
+    for (const MenuPage& page : MenuPages()) {
+        SCOPED_TRACE(page.name);
+        std::optional<test::Picture> picture = RunTo(site, page.stopDefine, &log);
+        ASSERT_NE(log.find("Demo: stopping on screen menu_" + page.name), std::string::npos) << log;
+        EXPECT_NE(log.find("Demo: screen menu"), std::string::npos);
+        for (const std::string& line : page.logLines) EXPECT_NE(log.find(line), std::string::npos) << line;
+        ASSERT_TRUE(picture);
+        for (const PixelCheck& check : page.pixels) {
+            EXPECT_GE(PixelsNear(*picture, check.box, check.colour), check.atLeast) << check.what;
+        }
+        test::ExpectMatchesGolden(*picture, kSourceDir / ("tests/integration/golden/demo_menu_" + page.name + ".png"));
+    }
 }
 
 }  // namespace

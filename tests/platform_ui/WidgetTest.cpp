@@ -218,5 +218,46 @@ TEST_F(ScrollRectTest, ClampedStopsAtTheEdgeAndUnrestrictedDoesNot) {
     EXPECT_NEAR(content->anchoredPosition.y, 880, 0.01);
 }
 
+// A view from a scene file finds its content and viewport by their paths
+// below it when it wakes (so widgets beside it can use them in their own
+// wake), drags that content, and saves the paths the same way.
+TEST_F(WidgetTest, AScrollViewFromASceneFileNamesItsContentAndViewportByPath) {
+    RegisterUIComponents();
+    GameObject& list = SceneFile::BuildObject(scene(), nlohmann::json::parse(R"(
+        {"name": "List", "components": [
+          {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+           "sizeDelta": [200, 300], "anchoredPosition": [100, 100]},
+          {"type": "ScrollRect", "horizontal": false, "inertia": false, "content": "Window/Rows",
+           "viewport": "Window"}],
+         "children": [
+          {"name": "Window", "components": [
+            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+            {"type": "Image"}],
+           "children": [{"name": "Rows", "components": [
+             {"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
+              "sizeDelta": [0, 1000]}]}]}]})"), canvasObject);
+    auto* loaded = list.GetComponent<ScrollRect>();
+    ASSERT_NE(loaded, nullptr);
+    RectTransform* rows = &list.FindChild("Window/Rows")->UseRectTransform();
+    EXPECT_EQ(loaded->content.get(), rows);
+    EXPECT_EQ(loaded->viewport.get(), &list.FindChild("Window")->UseRectTransform());
+    Layout();
+    Frame();
+    eventSystem->PointerDown(0, {200, 150});
+    for (int i = 1; i <= 10; ++i) {
+        eventSystem->PointerMove(0, {200, 150 + 20.0f * i});
+        Frame();
+    }
+    eventSystem->PointerUp(0, {200, 350});
+    // The drag starts on the first move, past the 10-pixel threshold.
+    EXPECT_NEAR(rows->anchoredPosition.y, 180, 0.01) << "the named content follows the finger up";
+
+    const nlohmann::json saved = SceneFile::ObjectToJson(list);
+    const nlohmann::json& fields = saved["components"][1];
+    EXPECT_EQ(fields["type"], "ScrollRect");
+    EXPECT_EQ(fields["content"], "Window/Rows");
+    EXPECT_EQ(fields["viewport"], "Window");
+}
+
 }  // namespace
 }  // namespace quarnel::platform

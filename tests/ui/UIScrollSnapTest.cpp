@@ -6,6 +6,9 @@
 #include "platform/ui/LayoutElement.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/ScrollRect.h"
+#include "platform/scene/SceneFile.h"
+#include "platform/ui/UIComponents.h"
+#include "ui/UIComponents.h"
 #include "ui/UIScrollSnap.h"
 
 #include <gtest/gtest.h>
@@ -230,6 +233,42 @@ TEST_F(UIScrollSnapTest, LockingFreezesTheScrollViewAndTheSnap) {
     snap->ScrollRectEnable(false);
     EXPECT_FALSE(scroll->enabled());
     EXPECT_TRUE(snap->enabled());
+}
+
+// Authored in a scene file and shown later (a page that starts hidden), the
+// snap wakes after the view beside it has found its content by path, and
+// sizes that content for its cells.
+TEST_F(UIScrollSnapTest, ASnapFromASceneFileWakesWithTheContentItsViewNames) {
+    RegisterUIComponents();
+    RegisterHostUIComponents();
+    GameObject& page = SceneFile::BuildObject(scene(), nlohmann::json::parse(R"(
+        {"name": "Page", "active": false, "components": [{"type": "RectTransform"}],
+         "children": [{"name": "Shop", "components": [
+           {"type": "RectTransform", "sizeDelta": [300, 100]}, {"type": "RectMask2D"},
+           {"type": "ScrollRect", "vertical": false, "content": "Cells"}, {"type": "CanvasGroup"},
+           {"type": "UIScrollSnap", "startingIndex": 1}],
+          "children": [{"name": "Cells", "components": [
+            {"type": "RectTransform", "anchorMin": [0, 0.5], "anchorMax": [0, 0.5], "pivot": [0, 0.5]},
+            {"type": "GridLayoutGroup", "cellSize": [300, 100], "constraint": 2, "constraintCount": 1}],
+           "children": [
+            {"name": "A", "components": [{"type": "RectTransform"}, {"type": "LayoutElement"}]},
+            {"name": "B", "components": [{"type": "RectTransform"}, {"type": "LayoutElement"}]},
+            {"name": "C", "components": [{"type": "RectTransform"}, {"type": "LayoutElement"}]}]}]}]})"),
+                                                canvasObject);
+    GameObject& copy = scene().Instantiate(page, canvasObject);
+    copy.SetActive(true);
+    auto* shown = copy.FindChild("Shop")->GetComponent<UIScrollSnap>();
+    ASSERT_NE(shown, nullptr);
+    RectTransform& cells = copy.FindChild("Shop/Cells")->UseRectTransform();
+    EXPECT_EQ(shown->LayoutElementCount(), 3);
+    EXPECT_FLOAT_EQ(cells.sizeDelta.x, 900) << "three cells of 300";
+    EXPECT_FLOAT_EQ(cells.anchoredPosition.x, -300) << "at the starting cell";
+    shown->SnapToNext();
+    for (int i = 0; i < 30 && cells.anchoredPosition.x != -600; ++i) {
+        clock->Advance(0.05);
+        Frame(0.05f);
+    }
+    EXPECT_FLOAT_EQ(cells.anchoredPosition.x, -600);
 }
 
 }  // namespace

@@ -272,6 +272,30 @@ TEST_F(UITextTest, ATapOnALinkCallsTheHandlerWithItsValueThroughTheEventSystem) 
     EXPECT_EQ(clicks.size(), 1u);
 }
 
+// A script may fill a text on a page that is still hidden: the widget then
+// wakes later, with its text already processed, and keeps the links.
+TEST_F(UITextTest, ATextWrittenBeforeTheWidgetWakesKeepsItsLinks) {
+    GameObject& page = Box("Page", {0, 0, 800, 600});
+    page.SetActive(false);
+    UIText& t = *Box("Story", {10, 10, 400, 100}, &page).AddComponent<UIText>();
+    t.setFont(Font::Load(Font::kDefaultFontFile));
+    t.setFontSize(20);
+    std::vector<std::string> clicks;
+    UIText::SetLinkClickHandler([&](const std::string& url, Vector2) { clicks.push_back(url); });
+    t.setText("Visit the <url=tab:shop>shop</url> today");
+    page.SetActive(true);
+    ASSERT_EQ(t.links().size(), 1u);
+    EXPECT_EQ(t.links()[0].urlText, "tab:shop");
+    EXPECT_EQ(t.text(), "Visit the shop today");
+    const auto& v = t.vertices();
+    ASSERT_EQ(v.size(), 17u * 4 + 4) << "the glyphs, then the link's underline";
+    const Rect r = t.links()[0].rects.at(0);
+    const Vector2 tap = t.rectTransform().LocalToWorldMatrix().Apply({r.x + r.width / 2, r.y + r.height / 2});
+    eventSystem->PointerDown(0, tap);
+    eventSystem->PointerUp(0, tap);
+    EXPECT_EQ(clicks, std::vector<std::string>{"tab:shop"});
+}
+
 TEST_F(UITextTest, TheHitFilterLetsOnlyLinksTakeTapsAndPassesTheRestBeneath) {
     Image& below = ImageBox("Below", {10, 10, 400, 100});
     UIText& t = MakeText({10, 10, 400, 100});

@@ -58,6 +58,15 @@ void ScrollRect::RemapReferences(const ReferenceMap& map) {
     RemapRef(map, viewport);
 }
 
+void ScrollRect::Awake() {
+    const auto find = [this](const std::string& path) {
+        GameObject* part = path.empty() ? nullptr : gameObject()->FindChild(path);
+        return part ? &part->UseRectTransform() : nullptr;
+    };
+    if (!contentPath_.empty()) content = find(contentPath_);
+    if (!viewportPath_.empty()) viewport = find(viewportPath_);
+}
+
 void ScrollRect::OnEnable() { hasPrevData_ = false; }
 
 ScrollRect::Bounds ScrollRect::ContentBoundsInView() const {
@@ -266,6 +275,8 @@ void ScrollRect::ReadFields(const nlohmann::json& fields) {
     ReadField(fields, "inertia", inertia);
     ReadField(fields, "decelerationRate", decelerationRate);
     ReadField(fields, "scrollSensitivity", scrollSensitivity);
+    ReadField(fields, "content", contentPath_);
+    ReadField(fields, "viewport", viewportPath_);
 }
 
 void ScrollRect::WriteFields(nlohmann::json& fields) const {
@@ -276,6 +287,11 @@ void ScrollRect::WriteFields(nlohmann::json& fields) const {
     fields["inertia"] = inertia;
     fields["decelerationRate"] = decelerationRate;
     fields["scrollSensitivity"] = scrollSensitivity;
+    const auto pathOf = [this](const RectTransform* part) {
+        return part ? gameObject()->PathTo(part->gameObject()) : std::nullopt;
+    };
+    if (auto path = pathOf(content.get())) fields["content"] = *path;
+    if (auto path = pathOf(viewport.get())) fields["viewport"] = *path;
 }
 
 }  // namespace quarnel::platform

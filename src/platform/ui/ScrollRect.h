@@ -6,6 +6,8 @@
 #include "platform/ui/EventHandlers.h"
 #include "platform/ui/Signal.h"
 
+#include <string>
+
 namespace quarnel::platform {
 
 // A scroll view: dragging or the wheel moves `content` inside the viewport
@@ -53,6 +55,7 @@ public:
     void OnScroll(PointerEventData& eventData) override;
     // Springs back, glides on and reports position changes.
     void LateUpdate() override;
+    void Awake() override;
     void OnEnable() override;
     void RemapReferences(const ReferenceMap& map) override;
 
@@ -73,6 +76,9 @@ private:
     void SetNormalizedPosition(float value, int axis);
     void UpdatePrevData();
 
+    // Scene files name the content and the viewport by their paths below the view.
+    std::string contentPath_;
+    std::string viewportPath_;
     Vector2 pointerStartLocalCursor_;
     Vector2 contentStartPosition_;
     bool dragging_ = false;

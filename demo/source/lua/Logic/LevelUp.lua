@@ -15,8 +15,10 @@ local function ShowLevel()
 end
 
 -- `nameText` is the bar's name, `character` the object the effect follows.
+-- The same account coming back to the town (from the menu) keeps its level.
 function LevelUp.Start(nameText, account, character)
-  state = {nameText = nameText, account = account, character = character, level = 1, walked = 0}
+  local kept = state ~= nil and state.account == account and state or {level = 1, walked = 0}
+  state = {nameText = nameText, account = account, character = character, level = kept.level, walked = kept.walked}
   ShowLevel()
 end
 

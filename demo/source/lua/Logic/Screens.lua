@@ -5,7 +5,9 @@
 -- a time. Headless runs drive themselves: with the define
 -- DEMO_AUTOPLAY the screens play their own input, and DEMO_STOP_AT_<NAME>
 -- ends the run once that screen says it is settled, so its last frame is
--- the screen's picture.
+-- the screen's picture. A screen with several views to stop on (the menu's
+-- pages) names the one it has settled on: Settled() returns "menu_stats",
+-- and DEMO_STOP_AT_MENU_STATS stops there.
 require "Logic/Art"
 require "Logic/Autoplay"
 require "Logic/Strings"
@@ -13,12 +15,14 @@ require "Logic/AudioManager"
 require "Logic/Login"
 require "Logic/Creator"
 require "Logic/Town"
+require "Logic/Menu"
 
 Screens = {}
 Screens.autoplay = Quarnel.LuaHelper.CheckDefine("DEMO_AUTOPLAY")
 
 local tables = {Login = Login, Town = Town}
 tables.Creator = Creator
+tables.Menu = Menu
 local current = nil
 local currentName = nil
 local currentRoot = nil
@@ -50,8 +54,10 @@ end
 function Screens.Frame()
   if current == nil then return end
   current.Frame()
-  if current.Settled() and Quarnel.LuaHelper.CheckDefine("DEMO_STOP_AT_" .. string.upper(currentName)) then
-    Quarnel.Util.Log("Demo: stopping on screen " .. string.lower(currentName))
+  local settled = current.Settled()
+  local view = type(settled) == "string" and settled or currentName
+  if settled and Quarnel.LuaHelper.CheckDefine("DEMO_STOP_AT_" .. string.upper(view)) then
+    Quarnel.Util.Log("Demo: stopping on screen " .. string.lower(view))
     current = nil
     Quarnel.LuaHelper.Quit()
   end

@@ -5,6 +5,8 @@
 require "Logic/Walker"
 require "Logic/LevelUp"
 require "Logic/ChatBox"
+require "Logic/Items"
+require "Logic/Player"
 local cjson = require "cjson"
 
 Town = {}
@@ -27,17 +29,8 @@ local function FromScreen(position)
   return position.x - 640, position.y - 360
 end
 
--- The items table: one "id,name,icon" line per item.
-function Town.ReadItems(text)
-  local items = {}
-  for id, name, icon in string.gmatch(text, "(%d+),([^,\n]+),([%w_]+)") do
-    table.insert(items, {id = tonumber(id), name = name, icon = icon})
-  end
-  return items
-end
-
 local function FillBag()
-  local items = Town.ReadItems(NeritResourceManager.ReadText("Data/items.txt"))
+  local items = Items.All()
   for slot = 0, 2 do
     local path = "Bag/Slot" .. slot
     Art.Show(Screens.Find(path, "RawImage"), "slot")
@@ -64,7 +57,8 @@ function Town.Initialize(root)
   -- The 640 x 480 town at twice its size: its middle 360 rows fill the screen.
   Art.Show(Screens.Find("Ground", "RawImage"), "town", {x = 0, y = 0.125, width = 1, height = 0.75})
   Art.Show(Screens.Find("Hud/Coin", "RawImage"), "coin")
-  Screens.Find("Hud/Gold", "Text").text = "120"
+  Art.Show(Screens.Find("Hud/MenuButton", "RawImage"), "bag_button")
+  Screens.Find("Hud/MenuButton", "UIEvent"):SetListener(TriggerType.PointerClick, function() Town.OpenMenu() end)
   Screens.Find("Hud/Welcome", "Text").text = Greeting()
   FillBag()
   ChatBox.Initialize()
@@ -78,11 +72,20 @@ function Town.Initialize(root)
   end)
 end
 
+function Town.OpenMenu()
+  Screens.Show("Menu")
+end
+
+-- `args.back`: the player comes back from the menu, where a headless run
+-- has already been.
 function Town.Show(args)
+  Player.account, Player.look = args.account, args.look
   LevelUp.Start(Screens.Find("Hud/Name", "Text"), args.account, Screens.Find("Player"))
   if args.look ~= nil then walker:Dress(args.look) end
+  Screens.Find("Hud/Gold", "Text").text = tostring(Player.gold)
   route = nil
-  awaitingChat = Screens.autoplay
+  -- Back from the menu, a headless run has chatted and walked already.
+  awaitingChat = Screens.autoplay and not args.back
   if awaitingChat then ChatBox.SayOwnLine(Autoplay.Player()) end
 end
 
@@ -92,6 +95,8 @@ local function PlayRoute()
   local target = ROUTE[route.index]
   if target == nil then
     route = nil
+    -- On to the menu, by the bar's button.
+    Screens.Find("Hud/MenuButton", "UIEvent"):OnPointerClick(PointerEventData.New())
     return
   end
   walker:WalkTo(target[1], target[2])
