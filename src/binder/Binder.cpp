@@ -90,6 +90,25 @@ int InstanceNewIndex(lua_State* L) {
     });
 }
 
+// Fields of a table value are read raw; only absent keys come here: the
+// class's functions (upvalue 2), then the properties computed from the value.
+int TableValueIndex(lua_State* L) {
+    lua_pushvalue(L, 2);
+    lua_rawget(L, lua_upvalueindex(2));
+    if (!lua_isnil(L, -1) || lua_type(L, 2) != LUA_TSTRING) return 1;
+    lua_pop(L, 1);
+    const ClassInfo* info = ClassOf(L, 1);
+    size_t length = 0;
+    const char* key = lua_tolstring(L, 2, &length);
+    auto it = info->allProperties.find(std::string_view(key, length));
+    if (it == info->allProperties.end() || it->second->isStatic) {
+        lua_pushnil(L);
+        return 1;
+    }
+    const PropertyInfo& property = *it->second;
+    return Binder::Guarded(L, key, [&] { return property.getter->Invoke(L, 0, 1); });
+}
+
 int ClassIndex(lua_State* L) {
     const ClassInfo* info = ClassOf(L, 1);
     if (lua_type(L, 2) == LUA_TSTRING) {
@@ -298,6 +317,21 @@ int MakeInstanceMetatable(lua_State* L, int table, ClassInfo& info, const Shared
     return luaL_ref(L, LUA_REGISTRYINDEX);
 }
 
+// The metatable every value of a table-value class carries.
+int MakeTableValueMetatable(lua_State* L, int table, ClassInfo& info, lua_CFunction dispatch) {
+    lua_newtable(L);
+    lua_pushlightuserdata(L, &info);
+    lua_pushvalue(L, table);
+    lua_pushcclosure(L, TableValueIndex, 2);
+    lua_setfield(L, -2, "__index");
+    for (const auto& [name, set] : info.operators) {
+        lua_pushlightuserdata(L, set.get());
+        lua_pushcclosure(L, dispatch, 1);
+        lua_setfield(L, -2, name.c_str());
+    }
+    return luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
 }  // namespace
 
 Binder::Binder(lua_State* L) : life_(std::make_shared<StateLife>()) {
@@ -430,7 +464,9 @@ void Binder::PublishClass(ClassInfo& info) {
     SetClassMetatable(L, table, info);
     lua_pushvalue(L, table);
     info.classTableRef = luaL_ref(L, LUA_REGISTRYINDEX);
-    if (info.kind == ClassKind::Class || info.kind == ClassKind::ComponentClass) {
+    if (info.tableValue) {
+        info.instanceMetaRef = MakeTableValueMetatable(L, table, info, Dispatch);
+    } else if (info.kind == ClassKind::Class || info.kind == ClassKind::ComponentClass) {
         const SharedMetamethods shared{{{"__eq", eqRef_}, {"__gc", gcRef_}, {"__tostring", tostringRef_}}};
         info.instanceMetaRef = MakeInstanceMetatable(L, table, info, shared);
     }
@@ -498,6 +534,14 @@ void Binder::PushValue(lua_State* L, std::shared_ptr<void> value, void* raw, con
     box->cls = cls;
     box->value = std::move(value);
     box->raw = raw;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, cls->instanceMetaRef);
+    lua_setmetatable(L, -2);
+}
+
+void Binder::SetValueMetatable(lua_State* L, std::type_index type) {
+    const Binder* binder = Find(L);
+    const ClassInfo* cls = binder ? binder->Find(type) : nullptr;
+    if (!cls || !cls->tableValue || cls->instanceMetaRef == LUA_NOREF) return;
     lua_rawgeti(L, LUA_REGISTRYINDEX, cls->instanceMetaRef);
     lua_setmetatable(L, -2);
 }

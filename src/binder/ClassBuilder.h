@@ -33,6 +33,28 @@ public:
         return *this;
     }
 
+    ClassBuilder& Note(std::string text) {
+        info_.note = std::move(text);
+        return *this;
+    }
+    // The class's values are tables of fields (see ClassInfo::tableValue).
+    ClassBuilder& TableValue() {
+        info_.tableValue = true;
+        return *this;
+    }
+    // A metamethod of a table value, called with the operands as arguments.
+    template <class F>
+    ClassBuilder& Operator(const std::string& metamethod, F f) {
+        AddTo(info_.operators, metamethod, false, binding::Function(std::move(f)));
+        return *this;
+    }
+    // A property of a table value, computed from the value (`v.magnitude`).
+    template <class G>
+    ClassBuilder& ValueReadOnly(const std::string& name, G getter) {
+        info_.properties[name].getter = binding::Function(std::move(getter));
+        return *this;
+    }
+
     template <class... A>
     ClassBuilder& New() {
         return NewWith([](A... args) { return std::make_shared<T>(std::move(args)...); });
@@ -111,7 +133,11 @@ private:
     }
 
     void Add(const std::string& name, bool method, std::unique_ptr<Overload> overload) {
-        auto& set = info_.functions[name];
+        AddTo(info_.functions, name, method, std::move(overload));
+    }
+    template <class Map>
+    void AddTo(Map& sets, const std::string& name, bool method, std::unique_ptr<Overload> overload) {
+        auto& set = sets[name];
         if (!set) {
             set = std::make_unique<OverloadSet>();
             set->qualifiedName = info_.fullName() + "." + name;

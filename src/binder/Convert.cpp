@@ -26,6 +26,7 @@ void Traits<platform::Vector2>::Push(lua_State* L, platform::Vector2 v) {
     lua_createtable(L, 0, 2);
     SetField(L, "x", v.x);
     SetField(L, "y", v.y);
+    Binder::SetValueMetatable(L, typeid(platform::Vector2));
 }
 
 void Traits<platform::Vector3>::Push(lua_State* L, platform::Vector3 v) {
@@ -33,6 +34,33 @@ void Traits<platform::Vector3>::Push(lua_State* L, platform::Vector3 v) {
     SetField(L, "x", v.x);
     SetField(L, "y", v.y);
     SetField(L, "z", v.z);
+    Binder::SetValueMetatable(L, typeid(platform::Vector3));
+}
+
+void Traits<platform::Vector4>::Push(lua_State* L, platform::Vector4 v) {
+    lua_createtable(L, 0, 4);
+    SetField(L, "x", v.x);
+    SetField(L, "y", v.y);
+    SetField(L, "z", v.z);
+    SetField(L, "w", v.w);
+    Binder::SetValueMetatable(L, typeid(platform::Vector4));
+}
+
+bool Traits<platform::Quaternion>::Is(lua_State* L, int i) {
+    if (!lua_istable(L, i)) return false;
+    lua_getfield(L, i, "w");
+    const bool rotation = lua_isnumber(L, -1) != 0;
+    lua_pop(L, 1);
+    return rotation;
+}
+
+void Traits<platform::Quaternion>::Push(lua_State* L, platform::Quaternion q) {
+    lua_createtable(L, 0, 4);
+    SetField(L, "x", q.x);
+    SetField(L, "y", q.y);
+    SetField(L, "z", q.z);
+    SetField(L, "w", q.w);
+    Binder::SetValueMetatable(L, typeid(platform::Quaternion));
 }
 
 void Traits<platform::Rect>::Push(lua_State* L, platform::Rect v) {
@@ -41,6 +69,7 @@ void Traits<platform::Rect>::Push(lua_State* L, platform::Rect v) {
     SetField(L, "y", v.y);
     SetField(L, "width", v.width);
     SetField(L, "height", v.height);
+    Binder::SetValueMetatable(L, typeid(platform::Rect));
 }
 
 platform::Color Traits<platform::Color>::Check(lua_State* L, int i) {
@@ -58,6 +87,7 @@ void Traits<platform::Color>::Push(lua_State* L, platform::Color v) {
     SetField(L, "g", v.g);
     SetField(L, "b", v.b);
     SetField(L, "a", v.a);
+    Binder::SetValueMetatable(L, typeid(platform::Color));
 }
 
 }  // namespace quarnel::binding

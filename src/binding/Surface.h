@@ -30,5 +30,8 @@ void RegisterTweenSurface(Binder& binder);
 void RegisterTextureSurface(Binder& binder);
 void RegisterTextSurface(Binder& binder);
 void RegisterPanelSurface(Binder& binder);
+// The engine's types by kind (values, static tables, scene, widgets).
+void RegisterEngineSurface(Binder& binder);
+void RegisterEngineValueSurface(Binder& binder);
 
 }  // namespace quarnel::binding
