@@ -162,6 +162,8 @@ ClassBuilder<T> Define(Binder& binder, ClassKind kind, std::string ns, std::stri
 
 void DefineEnum(Binder& binder, std::string ns, std::string name,
                 std::initializer_list<std::pair<const char*, std::int64_t>> values);
+void DefineEnum(Binder& binder, std::string ns, std::string name,
+                std::vector<std::pair<std::string, std::int64_t>> values);
 void DefineCallbackType(Binder& binder, std::string ns, std::string name);
 // A class scripts can name (and see the base of) with no host type behind it yet.
 void DefineClassName(Binder& binder, ClassKind kind, std::string ns, std::string name, std::string baseName);

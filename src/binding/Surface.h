@@ -33,5 +33,6 @@ void RegisterPanelSurface(Binder& binder);
 // The engine's types by kind (values, static tables, scene, widgets).
 void RegisterEngineSurface(Binder& binder);
 void RegisterEngineValueSurface(Binder& binder);
+void RegisterEngineStaticSurface(Binder& binder);
 
 }  // namespace quarnel::binding

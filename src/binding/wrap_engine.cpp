@@ -2,6 +2,9 @@
 
 namespace quarnel::binding {
 
-void RegisterEngineSurface(Binder& binder) { RegisterEngineValueSurface(binder); }
+void RegisterEngineSurface(Binder& binder) {
+    RegisterEngineValueSurface(binder);
+    RegisterEngineStaticSurface(binder);
+}
 
 }  // namespace quarnel::binding
