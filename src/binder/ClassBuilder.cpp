@@ -27,13 +27,13 @@ void DefineCallbackType(Binder& binder, std::string ns, std::string name) {
     binder.Add(std::move(info));
 }
 
-void DefineClassName(Binder& binder, ClassKind kind, std::string ns, std::string name, std::string baseName) {
+ClassInfo& DefineClassName(Binder& binder, ClassKind kind, std::string ns, std::string name, std::string baseName) {
     auto info = std::make_unique<ClassInfo>();
     info->ns = std::move(ns);
     info->name = std::move(name);
     info->kind = kind;
     info->baseName = std::move(baseName);
-    binder.Add(std::move(info));
+    return binder.Add(std::move(info));
 }
 
 }  // namespace quarnel::binding

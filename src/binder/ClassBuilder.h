@@ -20,6 +20,7 @@ template <class T>
 class ClassBuilder {
 public:
     explicit ClassBuilder(ClassInfo& info) : info_(info) {}
+    const ClassInfo& info() const { return info_; }
 
     template <class B>
     ClassBuilder& Base(std::string scriptName) {
@@ -166,6 +167,6 @@ void DefineEnum(Binder& binder, std::string ns, std::string name,
                 std::vector<std::pair<std::string, std::int64_t>> values);
 void DefineCallbackType(Binder& binder, std::string ns, std::string name);
 // A class scripts can name (and see the base of) with no host type behind it yet.
-void DefineClassName(Binder& binder, ClassKind kind, std::string ns, std::string name, std::string baseName);
+ClassInfo& DefineClassName(Binder& binder, ClassKind kind, std::string ns, std::string name, std::string baseName);
 
 }  // namespace quarnel::binding

@@ -34,5 +34,11 @@ void RegisterPanelSurface(Binder& binder);
 void RegisterEngineSurface(Binder& binder);
 void RegisterEngineValueSurface(Binder& binder);
 void RegisterEngineStaticSurface(Binder& binder);
+void RegisterEngineSceneSurface(Binder& binder);
+void RegisterEngineAsyncSurface(Binder& binder);
+void RegisterEngineWidgetSurface(Binder& binder);
+// Engine types scripts rarely name (meshes, colliders, rigid bodies, animation
+// clips, render textures): registered on first use, not by RegisterSurface.
+void RegisterFirstUseEngineTypes(Binder& binder);
 
 }  // namespace quarnel::binding

@@ -5,6 +5,9 @@ namespace quarnel::binding {
 void RegisterEngineSurface(Binder& binder) {
     RegisterEngineValueSurface(binder);
     RegisterEngineStaticSurface(binder);
+    RegisterEngineSceneSurface(binder);
+    RegisterEngineAsyncSurface(binder);
+    RegisterEngineWidgetSurface(binder);
 }
 
 }  // namespace quarnel::binding

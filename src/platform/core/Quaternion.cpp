@@ -18,7 +18,8 @@ constexpr float kLinearSlerpDot = 0.9995f;
 float WrapDegrees(float degrees) {
     float wrapped = std::fmod(degrees, 360.0f);
     if (wrapped < 0) wrapped += 360.0f;
-    return wrapped >= 360.0f ? 0.0f : wrapped;
+    // Also turns -0 into 0.
+    return wrapped >= 360.0f || wrapped == 0 ? 0.0f : wrapped;
 }
 
 // A rotation matrix given by its columns.
