@@ -58,7 +58,10 @@ int CallOverloads(const OverloadSet& set, lua_State* L) {
     throw platform::ArgumentError("no form takes the arguments (" + ArgumentTypes(L, first, last) + ")");
 }
 
-int InstanceIndex(lua_State* L) {
+// __index of instances and table values: the class's functions (upvalue 2)
+// first, then its properties; `getter` invokes the property found.
+template <class Getter>
+int IndexThroughClass(lua_State* L, Getter getter) {
     lua_pushvalue(L, 2);
     lua_rawget(L, lua_upvalueindex(2));
     if (!lua_isnil(L, -1) || lua_type(L, 2) != LUA_TSTRING) return 1;
@@ -71,9 +74,14 @@ int InstanceIndex(lua_State* L) {
         lua_pushnil(L);
         return 1;
     }
-    const PropertyInfo& property = *it->second;
-    const int self = property.isStatic ? 0 : 1;
-    return Binder::Guarded(L, key, [&] { return property.getter->Invoke(L, self, 3); });
+    return getter(key, *it->second);
+}
+
+int InstanceIndex(lua_State* L) {
+    return IndexThroughClass(L, [L](const char* key, const PropertyInfo& property) {
+        const int self = property.isStatic ? 0 : 1;
+        return Binder::Guarded(L, key, [&] { return property.getter->Invoke(L, self, 3); });
+    });
 }
 
 int InstanceNewIndex(lua_State* L) {
@@ -90,23 +98,16 @@ int InstanceNewIndex(lua_State* L) {
     });
 }
 
-// Fields of a table value are read raw; only absent keys come here: the
-// class's functions (upvalue 2), then the properties computed from the value.
+// Fields of a table value are read raw; only absent keys come here. Its
+// properties are computed from the value (the table at index 1).
 int TableValueIndex(lua_State* L) {
-    lua_pushvalue(L, 2);
-    lua_rawget(L, lua_upvalueindex(2));
-    if (!lua_isnil(L, -1) || lua_type(L, 2) != LUA_TSTRING) return 1;
-    lua_pop(L, 1);
-    const ClassInfo* info = ClassOf(L, 1);
-    size_t length = 0;
-    const char* key = lua_tolstring(L, 2, &length);
-    auto it = info->allProperties.find(std::string_view(key, length));
-    if (it == info->allProperties.end() || it->second->isStatic) {
-        lua_pushnil(L);
-        return 1;
-    }
-    const PropertyInfo& property = *it->second;
-    return Binder::Guarded(L, key, [&] { return property.getter->Invoke(L, 0, 1); });
+    return IndexThroughClass(L, [L](const char* key, const PropertyInfo& property) {
+        if (property.isStatic) {
+            lua_pushnil(L);
+            return 1;
+        }
+        return Binder::Guarded(L, key, [&] { return property.getter->Invoke(L, 0, 1); });
+    });
 }
 
 int ClassIndex(lua_State* L) {
