@@ -1,5 +1,6 @@
 #include "binder/ClassBuilder.h"
 #include "binding/Surface.h"
+#include "platform/assets/ObjectTemplate.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Material.h"
@@ -40,6 +41,10 @@ GameObject* ObjectOf(Object* object) {
     return dynamic_cast<GameObject*>(object);
 }
 
+GameObject* ParentObject(std::optional<platform::Transform*> parent) {
+    return parent && *parent ? (*parent)->gameObject() : nullptr;
+}
+
 void RegisterObject(Binder& binder) {
     Define<Object>(binder, ClassKind::Class, "", "Object")
         .Note("Destroy waits for the end of the frame; DontDestroyOnLoad keeps the object's whole tree across scene loads.")
@@ -57,8 +62,10 @@ void RegisterObject(Binder& binder) {
             }
         })
         .Function("Instantiate", [](GameObject* original, std::optional<platform::Transform*> parent) -> GameObject* {
-            GameObject* under = parent && *parent ? (*parent)->gameObject() : nullptr;
-            return &RunningEngine().scene().Instantiate(Required(original, "scene object"), under);
+            return &RunningEngine().scene().Instantiate(Required(original, "scene object"), ParentObject(parent));
+        })
+        .Function("Instantiate", [](platform::ObjectTemplate* prefab, std::optional<platform::Transform*> parent) {
+            return &Required(prefab, "prefab").Instantiate(RunningEngine().scene(), ParentObject(parent));
         })
         .Function("DontDestroyOnLoad", [](Object* object) {
             GameObject* root = ObjectOf(object);

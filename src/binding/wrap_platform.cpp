@@ -24,16 +24,19 @@ namespace {
 
 void RegisterAssets(Binder& binder) {
     Define<TextAsset>(binder, ClassKind::Class, "", "TextAsset")
+        .BaseName("Object")
         .ReadOnly("name", [](TextAsset& t) { return t.name(); })
         .ReadOnly("text", [](TextAsset& t) { return t.text(); })
         .ReadOnly("bytes", [](TextAsset& t) { return Bytes(t.bytes()); });
 
     Define<platform::Sprite>(binder, ClassKind::Class, "", "Sprite")
+        .BaseName("Object")
         .ReadOnly("name", [](platform::Sprite& s) { return s.name(); })
         .ReadOnly("texture", [](platform::Sprite& s) { return s.texture().get(); })
         .ReadOnly("rect", [](platform::Sprite& s) { return s.rect(); });
 
     Define<platform::AudioClip>(binder, ClassKind::Class, "", "AudioClip")
+        .BaseName("Object")
         .ReadOnly("name", [](platform::AudioClip& c) { return c.name(); })
         .ReadOnly("length", [](platform::AudioClip& c) { return c.lengthSeconds(); })
         .ReadOnly("samples", [](platform::AudioClip& c) { return static_cast<double>(c.frames()); })
@@ -42,6 +45,7 @@ void RegisterAssets(Binder& binder) {
 
     // A prefab: scripts make scene objects from it.
     Define<ObjectTemplate>(binder, ClassKind::Class, "", "ObjectTemplate")
+        .BaseName("Object")
         .ReadOnly("name", [](ObjectTemplate& t) { return t.name(); })
         .Method("Instantiate", [](ObjectTemplate& t, GameObject* parent) -> GameObject* {
             platform::Engine* engine = platform::Engine::Current();

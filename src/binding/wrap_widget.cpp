@@ -31,7 +31,8 @@ void RegisterWidgetSurface(Binder& binder) {
     Define<Text>(binder, ClassKind::ComponentClass, "", "Text")
         .BaseName("Graphic")
         .Property("text", [](Text& t) { return t.text(); }, [](Text& t, std::string text) { t.setText(std::move(text)); })
-        .Property("fontSize", [](Text& t) { return t.fontSize(); }, [](Text& t, int size) { t.setFontSize(size); });
+        .Property("fontSize", [](Text& t) { return t.fontSize(); }, [](Text& t, int size) { t.setFontSize(size); })
+        .Property("font", [](Text& t) { return t.font(); }, [](Text& t, platform::FontPtr font) { t.setFont(std::move(font)); });
 
     Define<Image>(binder, ClassKind::ComponentClass, "", "Image")
         .BaseName("Graphic")

@@ -3,6 +3,7 @@
 #include "binder/Convert.h"
 #include "binding/Surface.h"
 #include "binding/SurfaceDescription.h"
+#include "platform/assets/ObjectTemplate.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/scene/SceneFile.h"
@@ -82,9 +83,12 @@ TEST_F(EngineSceneSurfaceTest, TransformsMoveTurnAndReparentInTheHostsSpace) {
 TEST_F(EngineSceneSurfaceTest, ObjectsAreDestroyedAtTheFrameEndCopiedAndKeptAcrossLoads) {
     GameObject& holder = Object("holder");
     Object("box", &holder);
+    platform::ObjectTemplate prefab("hero", nlohmann::json{{"name", "hero"}});
+    Expose("prefab", &prefab);
     Run(R"(
         copy = Object.Instantiate(box, holder.transform)
         copy.name = 'copy'
+        hero = Object.Instantiate(prefab)
         Object.DontDestroyOnLoad(box.transform)
         Object.Destroy(box)
         stillThere = box.name
@@ -97,6 +101,8 @@ TEST_F(EngineSceneSurfaceTest, ObjectsAreDestroyedAtTheFrameEndCopiedAndKeptAcro
     EXPECT_EQ(holder.children().size(), 1u);
     EXPECT_EQ(Eval("tostring(box)"), "null");
     EXPECT_EQ(Eval("copy:GetInstanceID() ~= holder:GetInstanceID()"), "true");
+    EXPECT_EQ(Eval("hero.name .. ' ' .. tostring(hero.parent)"), "hero nil");
+    EXPECT_EQ(engine->scene().Find("hero"), engine->scene().roots().back().get());
 }
 
 TEST_F(EngineSceneSurfaceTest, TheUiCameraMapsScreenToWorldOneToOne) {
