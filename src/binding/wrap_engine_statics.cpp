@@ -130,13 +130,19 @@ void RegisterTime(Binder& binder) {
         });
 }
 
+// The engine's numbering of orientations and sleep settings.
+constexpr int kPortrait = 1;
+constexpr int kLandscapeLeft = 3;
+constexpr int kNeverSleep = -1;
+constexpr int kSystemSetting = -2;
+
 void RegisterScreen(Binder& binder) {
-    // The engine's numbering; this host rotates only by the allowed orientations.
     DefineEnum(binder, "", "ScreenOrientation",
-               {{"Portrait", 1}, {"PortraitUpsideDown", 2}, {"LandscapeLeft", 3}, {"LandscapeRight", 4}, {"AutoRotation", 5}});
+               {{"Portrait", kPortrait}, {"PortraitUpsideDown", 2}, {"LandscapeLeft", kLandscapeLeft}, {"LandscapeRight", 4},
+                {"AutoRotation", 5}});
     Define<SleepTimeoutTable>(binder, ClassKind::StaticClass, "", "SleepTimeout")
-        .Constant("NeverSleep", -1.0)
-        .Constant("SystemSetting", -2.0);
+        .Constant("NeverSleep", static_cast<double>(kNeverSleep))
+        .Constant("SystemSetting", static_cast<double>(kSystemSetting));
     using Allowed = bool Screen::Orientations::*;
     auto rotation = [](Allowed allowed) {
         return std::pair{[allowed] { return Screen::autorotation().*allowed; }, [allowed](bool value) {
@@ -154,12 +160,12 @@ void RegisterScreen(Binder& binder) {
         .StaticReadOnly("width", [] { return Screen::width(); })
         .StaticReadOnly("height", [] { return Screen::height(); })
         .StaticReadOnly("dpi", [] { return Screen::dpi(); })
-        .StaticReadOnly("orientation", [] { return Screen::width() >= Screen::height() ? 3 : 1; })
+        .StaticReadOnly("orientation", [] { return Screen::width() >= Screen::height() ? kLandscapeLeft : kPortrait; })
         .StaticProperty("sleepTimeout",
-                        [] { return Screen::sleepTimeout() == Screen::SleepTimeout::NeverSleep ? -1 : -2; },
+                        [] { return Screen::sleepTimeout() == Screen::SleepTimeout::NeverSleep ? kNeverSleep : kSystemSetting; },
                         [](int timeout) {
-                            Screen::SetSleepTimeout(timeout == -1 ? Screen::SleepTimeout::NeverSleep
-                                                                  : Screen::SleepTimeout::SystemSetting);
+                            Screen::SetSleepTimeout(timeout == kNeverSleep ? Screen::SleepTimeout::NeverSleep
+                                                                           : Screen::SleepTimeout::SystemSetting);
                         })
         .StaticProperty("autorotateToLandscapeLeft", left.first, left.second)
         .StaticProperty("autorotateToLandscapeRight", right.first, right.second)
