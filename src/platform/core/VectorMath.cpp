@@ -1,15 +1,10 @@
 #include "platform/core/VectorMath.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace quarnel::platform {
 namespace {
 
 constexpr float kRadiansToDegrees = 57.29577951308232f;
-// The engine's equality: the squared length of the difference below 1e-10.
-constexpr float kEqualSqrDistance = 9.99999944e-11f;
-// Below this product of squared lengths an angle is taken as zero.
+// Below this product of lengths an angle is taken as zero.
 constexpr float kAngleEpsilon = 1e-15f;
 
 float AngleFromDot(float dot, float sqrLengths) {
@@ -18,50 +13,16 @@ float AngleFromDot(float dot, float sqrLengths) {
     return std::acos(std::clamp(dot / denominator, -1.0f, 1.0f)) * kRadiansToDegrees;
 }
 
-template <class V>
-V MoveTowardsOf(V current, V target, float maxDistanceDelta) {
-    const V delta = target - current;
-    const float distance = Magnitude(delta);
-    if (distance == 0 || (maxDistanceDelta >= 0 && distance <= maxDistanceDelta)) return target;
-    return current + delta * (maxDistanceDelta / distance);
-}
-
-template <class V>
-V NormalizedOf(V v) {
-    const float length = Magnitude(v);
-    return length > kNormalizeEpsilon ? v / length : V{};
-}
-
-template <class V>
-V ClampMagnitudeOf(V v, float maxLength) {
-    const float sqrLength = SqrMagnitude(v);
-    if (sqrLength <= maxLength * maxLength) return v;
-    return v * (maxLength / std::sqrt(sqrLength));
-}
-
 }  // namespace
-
-float Clamp01(float t) { return std::clamp(t, 0.0f, 1.0f); }
 
 Vector2 operator-(Vector2 v) { return {-v.x, -v.y}; }
 Vector2 operator*(float s, Vector2 v) { return v * s; }
 Vector2 operator/(Vector2 v, float s) { return {v.x / s, v.y / s}; }
 Vector2 Scale(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
 float Dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
-float SqrMagnitude(Vector2 v) { return Dot(v, v); }
-float Magnitude(Vector2 v) { return std::sqrt(SqrMagnitude(v)); }
-Vector2 Normalized(Vector2 v) { return NormalizedOf(v); }
-float Distance(Vector2 a, Vector2 b) { return Magnitude(a - b); }
-Vector2 Lerp(Vector2 a, Vector2 b, float t) { return LerpUnclamped(a, b, Clamp01(t)); }
-Vector2 LerpUnclamped(Vector2 a, Vector2 b, float t) { return a + (b - a) * t; }
-Vector2 MoveTowards(Vector2 current, Vector2 target, float maxDistanceDelta) {
-    return MoveTowardsOf(current, target, maxDistanceDelta);
-}
-float Angle(Vector2 from, Vector2 to) { return AngleFromDot(Dot(from, to), SqrMagnitude(from) * SqrMagnitude(to)); }
-Vector2 ClampMagnitude(Vector2 v, float maxLength) { return ClampMagnitudeOf(v, maxLength); }
 Vector2 Min(Vector2 a, Vector2 b) { return {std::min(a.x, b.x), std::min(a.y, b.y)}; }
 Vector2 Max(Vector2 a, Vector2 b) { return {std::max(a.x, b.x), std::max(a.y, b.y)}; }
-bool ApproximatelyEqual(Vector2 a, Vector2 b) { return SqrMagnitude(a - b) < kEqualSqrDistance; }
+float Angle(Vector2 from, Vector2 to) { return AngleFromDot(Dot(from, to), SqrMagnitude(from) * SqrMagnitude(to)); }
 
 Vector3 operator-(Vector3 v) { return {-v.x, -v.y, -v.z}; }
 Vector3 operator*(float s, Vector3 v) { return v * s; }
@@ -71,15 +32,8 @@ float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 Vector3 Cross(Vector3 a, Vector3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-float SqrMagnitude(Vector3 v) { return Dot(v, v); }
-float Magnitude(Vector3 v) { return std::sqrt(SqrMagnitude(v)); }
-Vector3 Normalized(Vector3 v) { return NormalizedOf(v); }
-float Distance(Vector3 a, Vector3 b) { return Magnitude(a - b); }
-Vector3 Lerp(Vector3 a, Vector3 b, float t) { return LerpUnclamped(a, b, Clamp01(t)); }
-Vector3 LerpUnclamped(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
-Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDistanceDelta) {
-    return MoveTowardsOf(current, target, maxDistanceDelta);
-}
+Vector3 Min(Vector3 a, Vector3 b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
+Vector3 Max(Vector3 a, Vector3 b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }
 float Angle(Vector3 from, Vector3 to) { return AngleFromDot(Dot(from, to), SqrMagnitude(from) * SqrMagnitude(to)); }
 Vector3 Project(Vector3 v, Vector3 onNormal) {
     const float sqrLength = SqrMagnitude(onNormal);
@@ -87,10 +41,6 @@ Vector3 Project(Vector3 v, Vector3 onNormal) {
     return onNormal * (Dot(v, onNormal) / sqrLength);
 }
 Vector3 Reflect(Vector3 direction, Vector3 normal) { return direction - normal * (2 * Dot(direction, normal)); }
-Vector3 ClampMagnitude(Vector3 v, float maxLength) { return ClampMagnitudeOf(v, maxLength); }
-Vector3 Min(Vector3 a, Vector3 b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
-Vector3 Max(Vector3 a, Vector3 b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }
-bool ApproximatelyEqual(Vector3 a, Vector3 b) { return SqrMagnitude(a - b) < kEqualSqrDistance; }
 
 Vector4 operator+(Vector4 a, Vector4 b) { return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w}; }
 Vector4 operator-(Vector4 a, Vector4 b) { return {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w}; }
@@ -99,12 +49,6 @@ Vector4 operator*(Vector4 v, float s) { return {v.x * s, v.y * s, v.z * s, v.w *
 Vector4 operator*(float s, Vector4 v) { return v * s; }
 Vector4 operator/(Vector4 v, float s) { return {v.x / s, v.y / s, v.z / s, v.w / s}; }
 float Dot(Vector4 a, Vector4 b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
-float SqrMagnitude(Vector4 v) { return Dot(v, v); }
-float Magnitude(Vector4 v) { return std::sqrt(SqrMagnitude(v)); }
-Vector4 Normalized(Vector4 v) { return NormalizedOf(v); }
-float Distance(Vector4 a, Vector4 b) { return Magnitude(a - b); }
-Vector4 Lerp(Vector4 a, Vector4 b, float t) { return a + (b - a) * Clamp01(t); }
-bool ApproximatelyEqual(Vector4 a, Vector4 b) { return SqrMagnitude(a - b) < kEqualSqrDistance; }
 
 Color operator+(Color a, Color b) { return {a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a}; }
 Color operator-(Color a, Color b) { return {a.r - b.r, a.g - b.g, a.b - b.b, a.a - b.a}; }
