@@ -1,5 +1,6 @@
 #include "binder/ClassBuilder.h"
 #include "binding/Surface.h"
+#include "platform/core/Bounds.h"
 #include "platform/core/Quaternion.h"
 #include "platform/core/VectorMath.h"
 
@@ -216,6 +217,21 @@ void RegisterRect(Binder& binder) {
         });
 }
 
+// A box has two vectors, so it is a host value rather than a table of numbers.
+void RegisterBounds(Binder& binder) {
+    using platform::Bounds;
+    Define<Bounds>(binder, ClassKind::Class, "", "Bounds")
+        .NewWith([](Vector3 center, Vector3 size) { return std::make_shared<Bounds>(Bounds::FromCenterAndSize(center, size)); })
+        .Property("center", [](Bounds& b) { return b.center; }, [](Bounds& b, Vector3 c) { b.center = c; })
+        .Property("extents", [](Bounds& b) { return b.extents; }, [](Bounds& b, Vector3 e) { b.extents = e; })
+        .ReadOnly("size", &Bounds::size)
+        .ReadOnly("min", &Bounds::min)
+        .ReadOnly("max", &Bounds::max)
+        .Method("Contains", &Bounds::Contains)
+        .Method("Intersects", [](Bounds& b, std::shared_ptr<Bounds> other) { return b.Intersects(Required(other, "bounds")); })
+        .Method("Encapsulate", &Bounds::Encapsulate);
+}
+
 }  // namespace
 
 void RegisterEngineValueSurface(Binder& binder) {
@@ -225,6 +241,7 @@ void RegisterEngineValueSurface(Binder& binder) {
     RegisterQuaternion(binder);
     RegisterColor(binder);
     RegisterRect(binder);
+    RegisterBounds(binder);
 }
 
 }  // namespace quarnel::binding

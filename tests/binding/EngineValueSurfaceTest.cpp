@@ -85,6 +85,14 @@ const ValueCase kValueCases[] = {
     {"Rect.Overlaps(Rect.New(0, 0, 10, 10), Rect.New(9, 9, 5, 5))", "true"},
     {"Rect.Overlaps(Rect.New(0, 0, 10, 10), Rect.New(10, 0, 5, 5))", "false"},
     {"Rect.New(1, 2, 3, 4)", "(x:1.00, y:2.00, width:3.00, height:4.00)"},
+    {"Bounds.New(Vector3.New(1, 1, 1), Vector3.New(2, 4, 6)).min", "(0.00, -1.00, -2.00)"},
+    {"Bounds.New(Vector3.zero, Vector3.one * 2):Contains(Vector3.New(1, -1, 0.5))", "true"},
+    {"Bounds.New(Vector3.zero, Vector3.one * 2):Contains(Vector3.New(1.5, 0, 0))", "false"},
+    {"Bounds.New(Vector3.zero, Vector3.one):Intersects(Bounds.New(Vector3.New(1, 0, 0), Vector3.one))", "true"},
+    {"Bounds.New(Vector3.zero, Vector3.one):Intersects(Bounds.New(Vector3.New(1.1, 0, 0), Vector3.one))", "false"},
+    {"(function() local b = Bounds.New(Vector3.zero, Vector3.zero) b:Encapsulate(Vector3.New(2, -4, 0)) "
+     "return tostring(b.center) .. ' ' .. tostring(b.size) end)()",
+     "(1.00, -2.00, 0.00) (2.00, 4.00, 0.00)"},
 };
 
 TEST_F(EngineValueSurfaceTest, VectorQuaternionColourAndRectMaths) {
