@@ -6,6 +6,16 @@
 #include <algorithm>
 
 namespace quarnel::platform {
+namespace {
+
+// The mixer a playing source plays through: none once its engine is going
+// away (sources stop as the scene is cleared, after the engine's services).
+AudioMixer* PlayingMixer() {
+    Engine* engine = Engine::Current();
+    return engine ? engine->FindService<AudioMixer>() : nullptr;
+}
+
+}  // namespace
 
 AudioSource::AudioSource(const AudioSource& other)
     : ComponentOf(other), clip(other.clip), loop(other.loop), playOnAwake(other.playOnAwake), volume_(other.volume_),
@@ -13,7 +23,8 @@ AudioSource::AudioSource(const AudioSource& other)
 
 void AudioSource::setVolume(float volume) {
     volume_ = std::clamp(volume, 0.0f, 1.0f);
-    if (AudioClip* playing = playing_.get(); playing && Engine::Current()) AudioMixer::Current().SetChannelVolume(channel_, *playing, effectiveVolume());
+    AudioMixer* mixer = PlayingMixer();
+    if (AudioClip* playing = playing_.get(); playing && mixer) mixer->SetChannelVolume(channel_, *playing, effectiveVolume());
 }
 
 void AudioSource::setMute(bool mute) {
@@ -31,8 +42,8 @@ bool AudioSource::Play() {
 }
 
 void AudioSource::Stop() {
-    if (AudioClip* playing = playing_.get(); playing && Engine::Current()) {
-        AudioMixer::Current().StopChannel(channel_, *playing);
+    if (AudioClip* playing = playing_.get(); AudioMixer* mixer = playing ? PlayingMixer() : nullptr) {
+        mixer->StopChannel(channel_, *playing);
     }
     playing_ = nullptr;
     channel_ = -1;
@@ -44,7 +55,8 @@ bool AudioSource::PlayOneShot(AudioClip& oneShot, float volumeScale) {
 
 bool AudioSource::isPlaying() const {
     const AudioClip* playing = playing_.get();
-    return playing && Engine::Current() && AudioMixer::Current().ChannelPlays(channel_, *playing);
+    const AudioMixer* mixer = playing ? PlayingMixer() : nullptr;
+    return mixer && mixer->ChannelPlays(channel_, *playing);
 }
 
 void AudioSource::OnEnable() {
