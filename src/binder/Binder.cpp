@@ -58,7 +58,10 @@ int CallOverloads(const OverloadSet& set, lua_State* L) {
     throw platform::ArgumentError("no form takes the arguments (" + ArgumentTypes(L, first, last) + ")");
 }
 
-int InstanceIndex(lua_State* L) {
+// __index of instances and table values: the class's functions (upvalue 2)
+// first, then its properties; `getter` invokes the property found.
+template <class Getter>
+int IndexThroughClass(lua_State* L, Getter getter) {
     lua_pushvalue(L, 2);
     lua_rawget(L, lua_upvalueindex(2));
     if (!lua_isnil(L, -1) || lua_type(L, 2) != LUA_TSTRING) return 1;
@@ -71,9 +74,14 @@ int InstanceIndex(lua_State* L) {
         lua_pushnil(L);
         return 1;
     }
-    const PropertyInfo& property = *it->second;
-    const int self = property.isStatic ? 0 : 1;
-    return Binder::Guarded(L, key, [&] { return property.getter->Invoke(L, self, 3); });
+    return getter(key, *it->second);
+}
+
+int InstanceIndex(lua_State* L) {
+    return IndexThroughClass(L, [L](const char* key, const PropertyInfo& property) {
+        const int self = property.isStatic ? 0 : 1;
+        return Binder::Guarded(L, key, [&] { return property.getter->Invoke(L, self, 3); });
+    });
 }
 
 int InstanceNewIndex(lua_State* L) {
@@ -87,6 +95,18 @@ int InstanceNewIndex(lua_State* L) {
         if (!property.setter) throw platform::ArgumentError("the property is read-only");
         property.setter->Invoke(L, property.isStatic ? 0 : 1, 3);
         return 0;
+    });
+}
+
+// Fields of a table value are read raw; only absent keys come here. Its
+// properties are computed from the value (the table at index 1).
+int TableValueIndex(lua_State* L) {
+    return IndexThroughClass(L, [L](const char* key, const PropertyInfo& property) {
+        if (property.isStatic) {
+            lua_pushnil(L);
+            return 1;
+        }
+        return Binder::Guarded(L, key, [&] { return property.getter->Invoke(L, 0, 1); });
     });
 }
 
@@ -298,6 +318,21 @@ int MakeInstanceMetatable(lua_State* L, int table, ClassInfo& info, const Shared
     return luaL_ref(L, LUA_REGISTRYINDEX);
 }
 
+// The metatable every value of a table-value class carries.
+int MakeTableValueMetatable(lua_State* L, int table, ClassInfo& info, lua_CFunction dispatch) {
+    lua_newtable(L);
+    lua_pushlightuserdata(L, &info);
+    lua_pushvalue(L, table);
+    lua_pushcclosure(L, TableValueIndex, 2);
+    lua_setfield(L, -2, "__index");
+    for (const auto& [name, set] : info.operators) {
+        lua_pushlightuserdata(L, set.get());
+        lua_pushcclosure(L, dispatch, 1);
+        lua_setfield(L, -2, name.c_str());
+    }
+    return luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
 }  // namespace
 
 Binder::Binder(lua_State* L) : life_(std::make_shared<StateLife>()) {
@@ -430,7 +465,9 @@ void Binder::PublishClass(ClassInfo& info) {
     SetClassMetatable(L, table, info);
     lua_pushvalue(L, table);
     info.classTableRef = luaL_ref(L, LUA_REGISTRYINDEX);
-    if (info.kind == ClassKind::Class || info.kind == ClassKind::ComponentClass) {
+    if (info.tableValue) {
+        info.instanceMetaRef = MakeTableValueMetatable(L, table, info, Dispatch);
+    } else if (info.kind == ClassKind::Class || info.kind == ClassKind::ComponentClass) {
         const SharedMetamethods shared{{{"__eq", eqRef_}, {"__gc", gcRef_}, {"__tostring", tostringRef_}}};
         info.instanceMetaRef = MakeInstanceMetatable(L, table, info, shared);
     }
@@ -498,6 +535,14 @@ void Binder::PushValue(lua_State* L, std::shared_ptr<void> value, void* raw, con
     box->cls = cls;
     box->value = std::move(value);
     box->raw = raw;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, cls->instanceMetaRef);
+    lua_setmetatable(L, -2);
+}
+
+void Binder::SetValueMetatable(lua_State* L, std::type_index type) {
+    const Binder* binder = Find(L);
+    const ClassInfo* cls = binder ? binder->Find(type) : nullptr;
+    if (!cls || !cls->tableValue || cls->instanceMetaRef == LUA_NOREF) return;
     lua_rawgeti(L, LUA_REGISTRYINDEX, cls->instanceMetaRef);
     lua_setmetatable(L, -2);
 }

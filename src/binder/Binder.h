@@ -52,6 +52,9 @@ public:
     // Host object translation.
     void PushObject(lua_State* L, platform::Object* object, const ClassInfo* staticClass);
     void PushValue(lua_State* L, std::shared_ptr<void> value, void* raw, const ClassInfo* cls);
+    // Gives the table on top of the stack the metatable of the table-value
+    // class registered for `type`; a plain table stays plain without one.
+    static void SetValueMetatable(lua_State* L, std::type_index type);
     // The host box at `index`, or nullptr for any other value.
     static Box* ToBox(lua_State* L, int index);
     // The object in `box` seen as `target` (a base or the class itself), or nullptr.

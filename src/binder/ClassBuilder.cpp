@@ -4,11 +4,18 @@ namespace quarnel::binding {
 
 void DefineEnum(Binder& binder, std::string ns, std::string name,
                 std::initializer_list<std::pair<const char*, std::int64_t>> values) {
+    std::vector<std::pair<std::string, std::int64_t>> named;
+    for (const auto& [valueName, value] : values) named.emplace_back(valueName, value);
+    DefineEnum(binder, std::move(ns), std::move(name), std::move(named));
+}
+
+void DefineEnum(Binder& binder, std::string ns, std::string name,
+                std::vector<std::pair<std::string, std::int64_t>> values) {
     auto info = std::make_unique<ClassInfo>();
     info->ns = std::move(ns);
     info->name = std::move(name);
     info->kind = ClassKind::Enumeration;
-    for (const auto& [valueName, value] : values) info->enumValues.emplace_back(valueName, value);
+    info->enumValues = std::move(values);
     binder.Add(std::move(info));
 }
 
@@ -20,13 +27,13 @@ void DefineCallbackType(Binder& binder, std::string ns, std::string name) {
     binder.Add(std::move(info));
 }
 
-void DefineClassName(Binder& binder, ClassKind kind, std::string ns, std::string name, std::string baseName) {
+ClassInfo& DefineClassName(Binder& binder, ClassKind kind, std::string ns, std::string name, std::string baseName) {
     auto info = std::make_unique<ClassInfo>();
     info->ns = std::move(ns);
     info->name = std::move(name);
     info->kind = kind;
     info->baseName = std::move(baseName);
-    binder.Add(std::move(info));
+    return binder.Add(std::move(info));
 }
 
 }  // namespace quarnel::binding

@@ -20,6 +20,7 @@ template <class T>
 class ClassBuilder {
 public:
     explicit ClassBuilder(ClassInfo& info) : info_(info) {}
+    const ClassInfo& info() const { return info_; }
 
     template <class B>
     ClassBuilder& Base(std::string scriptName) {
@@ -30,6 +31,28 @@ public:
     // A base known to scripts only by name (an engine type, an unregistered framework class).
     ClassBuilder& BaseName(std::string scriptName) {
         info_.baseName = std::move(scriptName);
+        return *this;
+    }
+
+    ClassBuilder& Note(std::string text) {
+        info_.note = std::move(text);
+        return *this;
+    }
+    // The class's values are tables of fields (see ClassInfo::tableValue).
+    ClassBuilder& TableValue() {
+        info_.tableValue = true;
+        return *this;
+    }
+    // A metamethod of a table value, called with the operands as arguments.
+    template <class F>
+    ClassBuilder& Operator(const std::string& metamethod, F f) {
+        AddTo(info_.operators, metamethod, false, binding::Function(std::move(f)));
+        return *this;
+    }
+    // A property of a table value, computed from the value (`v.magnitude`).
+    template <class G>
+    ClassBuilder& ValueReadOnly(const std::string& name, G getter) {
+        info_.properties[name].getter = binding::Function(std::move(getter));
         return *this;
     }
 
@@ -111,7 +134,11 @@ private:
     }
 
     void Add(const std::string& name, bool method, std::unique_ptr<Overload> overload) {
-        auto& set = info_.functions[name];
+        AddTo(info_.functions, name, method, std::move(overload));
+    }
+    template <class Map>
+    void AddTo(Map& sets, const std::string& name, bool method, std::unique_ptr<Overload> overload) {
+        auto& set = sets[name];
         if (!set) {
             set = std::make_unique<OverloadSet>();
             set->qualifiedName = info_.fullName() + "." + name;
@@ -136,8 +163,10 @@ ClassBuilder<T> Define(Binder& binder, ClassKind kind, std::string ns, std::stri
 
 void DefineEnum(Binder& binder, std::string ns, std::string name,
                 std::initializer_list<std::pair<const char*, std::int64_t>> values);
+void DefineEnum(Binder& binder, std::string ns, std::string name,
+                std::vector<std::pair<std::string, std::int64_t>> values);
 void DefineCallbackType(Binder& binder, std::string ns, std::string name);
 // A class scripts can name (and see the base of) with no host type behind it yet.
-void DefineClassName(Binder& binder, ClassKind kind, std::string ns, std::string name, std::string baseName);
+ClassInfo& DefineClassName(Binder& binder, ClassKind kind, std::string ns, std::string name, std::string baseName);
 
 }  // namespace quarnel::binding

@@ -56,9 +56,17 @@ struct ClassInfo {
     // Converts a pointer to this class into a pointer to its base (value classes).
     void* (*upcast)(void*) = nullptr;
     bool hasConstructor = false;
+    // Values are plain Lua tables of fields sharing one metatable (vectors,
+    // colours): host calls that take such tables keep taking plain ones.
+    bool tableValue = false;
+    // What the reference says of the class beyond its members (what it
+    // stands for here, what it leaves out).
+    std::string note;
 
     std::map<std::string, std::unique_ptr<OverloadSet>, std::less<>> functions;
     std::map<std::string, PropertyInfo, std::less<>> properties;
+    // Table values only: "__add", "__eq", "__tostring", ... of their metatable.
+    std::map<std::string, std::unique_ptr<OverloadSet>, std::less<>> operators;
     std::vector<std::pair<std::string, ConstantValue>> constants;
     std::vector<std::pair<std::string, std::int64_t>> enumValues;
 

@@ -1,5 +1,8 @@
 #include "binder/Convert.h"
 
+#include <initializer_list>
+#include <typeindex>
+
 namespace quarnel::binding {
 
 std::string Expected(lua_State* L, int index, const char* what) {
@@ -16,31 +19,45 @@ float FieldNumber(lua_State* L, int table, const char* field) {
 }
 
 namespace {
-void SetField(lua_State* L, const char* field, float value) {
-    lua_pushnumber(L, value);
-    lua_setfield(L, -2, field);
+
+// A new table of named numbers with the metatable of `type`'s table-value class.
+void PushFields(lua_State* L, std::initializer_list<std::pair<const char*, float>> fields, std::type_index type) {
+    lua_createtable(L, 0, static_cast<int>(fields.size()));
+    for (const auto& [name, value] : fields) {
+        lua_pushnumber(L, value);
+        lua_setfield(L, -2, name);
+    }
+    Binder::SetValueMetatable(L, type);
 }
+
 }  // namespace
 
 void Traits<platform::Vector2>::Push(lua_State* L, platform::Vector2 v) {
-    lua_createtable(L, 0, 2);
-    SetField(L, "x", v.x);
-    SetField(L, "y", v.y);
+    PushFields(L, {{"x", v.x}, {"y", v.y}}, typeid(platform::Vector2));
 }
 
 void Traits<platform::Vector3>::Push(lua_State* L, platform::Vector3 v) {
-    lua_createtable(L, 0, 3);
-    SetField(L, "x", v.x);
-    SetField(L, "y", v.y);
-    SetField(L, "z", v.z);
+    PushFields(L, {{"x", v.x}, {"y", v.y}, {"z", v.z}}, typeid(platform::Vector3));
+}
+
+void Traits<platform::Vector4>::Push(lua_State* L, platform::Vector4 v) {
+    PushFields(L, {{"x", v.x}, {"y", v.y}, {"z", v.z}, {"w", v.w}}, typeid(platform::Vector4));
+}
+
+bool Traits<platform::Quaternion>::Is(lua_State* L, int i) {
+    if (!lua_istable(L, i)) return false;
+    lua_getfield(L, i, "w");
+    const bool rotation = lua_isnumber(L, -1) != 0;
+    lua_pop(L, 1);
+    return rotation;
+}
+
+void Traits<platform::Quaternion>::Push(lua_State* L, platform::Quaternion q) {
+    PushFields(L, {{"x", q.x}, {"y", q.y}, {"z", q.z}, {"w", q.w}}, typeid(platform::Quaternion));
 }
 
 void Traits<platform::Rect>::Push(lua_State* L, platform::Rect v) {
-    lua_createtable(L, 0, 4);
-    SetField(L, "x", v.x);
-    SetField(L, "y", v.y);
-    SetField(L, "width", v.width);
-    SetField(L, "height", v.height);
+    PushFields(L, {{"x", v.x}, {"y", v.y}, {"width", v.width}, {"height", v.height}}, typeid(platform::Rect));
 }
 
 platform::Color Traits<platform::Color>::Check(lua_State* L, int i) {
@@ -53,11 +70,7 @@ platform::Color Traits<platform::Color>::Check(lua_State* L, int i) {
 }
 
 void Traits<platform::Color>::Push(lua_State* L, platform::Color v) {
-    lua_createtable(L, 0, 4);
-    SetField(L, "r", v.r);
-    SetField(L, "g", v.g);
-    SetField(L, "b", v.b);
-    SetField(L, "a", v.a);
+    PushFields(L, {{"r", v.r}, {"g", v.g}, {"b", v.b}, {"a", v.a}}, typeid(platform::Color));
 }
 
 }  // namespace quarnel::binding

@@ -7,6 +7,7 @@
 #include "platform/core/Error.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "platform/core/Quaternion.h"
 
 #include <cmath>
 #include <cstdint>
@@ -165,6 +166,28 @@ struct Traits<platform::Vector3> {
         return {FieldNumber(L, i, "x"), FieldNumber(L, i, "y"), FieldNumber(L, i, "z")};
     }
     static void Push(lua_State* L, platform::Vector3 v);
+};
+
+template <>
+struct Traits<platform::Vector4> {
+    static bool Is(lua_State* L, int i) { return lua_istable(L, i); }
+    static platform::Vector4 Check(lua_State* L, int i) {
+        if (!Is(L, i)) throw BadArgument(i, Expected(L, i, "vector table"));
+        return {FieldNumber(L, i, "x"), FieldNumber(L, i, "y"), FieldNumber(L, i, "z"), FieldNumber(L, i, "w")};
+    }
+    static void Push(lua_State* L, platform::Vector4 v);
+};
+
+// Rotations travel as {x, y, z, w}; a table without `w` is not one (so that
+// an operator can tell a rotation from a vector).
+template <>
+struct Traits<platform::Quaternion> {
+    static bool Is(lua_State* L, int i);
+    static platform::Quaternion Check(lua_State* L, int i) {
+        if (!Is(L, i)) throw BadArgument(i, Expected(L, i, "quaternion table"));
+        return {FieldNumber(L, i, "x"), FieldNumber(L, i, "y"), FieldNumber(L, i, "z"), FieldNumber(L, i, "w")};
+    }
+    static void Push(lua_State* L, platform::Quaternion q);
 };
 
 // Rectangles travel as {x, y, width, height}.

@@ -33,6 +33,7 @@ void RegisterSurface(Binder& binder) {
     RegisterTextureSurface(binder);
     RegisterTextSurface(binder);
     RegisterPanelSurface(binder);
+    RegisterEngineSurface(binder);
 }
 
 void InstallSurface() {

@@ -30,5 +30,15 @@ void RegisterTweenSurface(Binder& binder);
 void RegisterTextureSurface(Binder& binder);
 void RegisterTextSurface(Binder& binder);
 void RegisterPanelSurface(Binder& binder);
+// The engine's types by kind (values, static tables, scene, widgets).
+void RegisterEngineSurface(Binder& binder);
+void RegisterEngineValueSurface(Binder& binder);
+void RegisterEngineStaticSurface(Binder& binder);
+void RegisterEngineSceneSurface(Binder& binder);
+void RegisterEngineAsyncSurface(Binder& binder);
+void RegisterEngineWidgetSurface(Binder& binder);
+// Engine types scripts rarely name (meshes, colliders, rigid bodies, animation
+// clips, render textures): registered on first use, not by RegisterSurface.
+void RegisterFirstUseEngineTypes(Binder& binder);
 
 }  // namespace quarnel::binding

@@ -24,6 +24,12 @@ nlohmann::json DescribeSurface(const Binder& binder) {
         entry["kind"] = KindName(info->kind);
         if (!info->baseName.empty()) entry["base"] = info->baseName;
         entry["new"] = info->hasConstructor;
+        if (!info->note.empty()) entry["note"] = info->note;
+        if (!info->operators.empty()) {
+            nlohmann::json operators = nlohmann::json::array();
+            for (const auto& [name, set] : info->operators) operators.push_back(name);
+            entry["operators"] = operators;
+        }
         nlohmann::json functions = nlohmann::json::array();
         for (const auto& [name, set] : info->functions) {
             if (name == "New") continue;

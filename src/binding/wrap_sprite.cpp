@@ -202,6 +202,7 @@ namespace {
 // Textures travel to scripts as engine objects; the sprite calls need no more of them.
 void RegisterTexture(Binder& binder) {
     Define<Texture2D>(binder, ClassKind::Class, "", "Texture2D")
+        .BaseName("Texture")
         .ReadOnly("width", [](Texture2D& t) { return t.width(); })
         .ReadOnly("height", [](Texture2D& t) { return t.height(); })
         .ReadOnly("format", [](Texture2D& t) { return t.formatCode(); })

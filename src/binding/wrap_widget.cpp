@@ -1,5 +1,6 @@
 #include "binder/ClassBuilder.h"
 #include "binding/Surface.h"
+#include "binding/WidgetEvent.h"
 #include "platform/render/Texture2D.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
@@ -30,7 +31,8 @@ void RegisterWidgetSurface(Binder& binder) {
     Define<Text>(binder, ClassKind::ComponentClass, "", "Text")
         .BaseName("Graphic")
         .Property("text", [](Text& t) { return t.text(); }, [](Text& t, std::string text) { t.setText(std::move(text)); })
-        .Property("fontSize", [](Text& t) { return t.fontSize(); }, [](Text& t, int size) { t.setFontSize(size); });
+        .Property("fontSize", [](Text& t) { return t.fontSize(); }, [](Text& t, int size) { t.setFontSize(size); })
+        .Property("font", [](Text& t) { return t.font(); }, [](Text& t, platform::FontPtr font) { t.setFont(std::move(font)); });
 
     Define<Image>(binder, ClassKind::ComponentClass, "", "Image")
         .BaseName("Graphic")
@@ -51,13 +53,13 @@ void RegisterWidgetSurface(Binder& binder) {
         .Property("uvRect", [](RawImage& r) { return r.uvRect(); }, [](RawImage& r, platform::Rect uv) { r.setUvRect(uv); })
         .Method("SetNativeSize", &RawImage::SetNativeSize);
 
-    // Scripts see no selectable layer in between: the slider is a component
-    // with its value range.
-    Define<Slider>(binder, ClassKind::ComponentClass, "", "Slider")
-        .BaseName("Component")
+    auto slider = Define<Slider>(binder, ClassKind::ComponentClass, "", "Slider");
+    slider.BaseName("Selectable")
         .Property("value", [](Slider& s) { return s.value(); }, [](Slider& s, float v) { s.setValue(v); })
         .ReadOnly("minValue", [](Slider& s) { return s.minValue(); })
-        .ReadOnly("maxValue", [](Slider& s) { return s.maxValue(); });
+        .ReadOnly("maxValue", [](Slider& s) { return s.maxValue(); })
+        .Method("SetValueWithoutNotify", &Slider::SetValueWithoutNotify);
+    AddWidgetEvent<&Slider::onValueChanged>(binder, slider, "onValueChanged", "SliderEvent");
 }
 
 }  // namespace quarnel::binding

@@ -2,6 +2,7 @@
 #include "binding/FunctionIdentity.h"
 #include "binding/ScriptCallback.h"
 #include "binding/Surface.h"
+#include "binding/WidgetEvent.h"
 #include "binding/WidgetParameter.h"
 #include "platform/render/Material.h"
 #include "platform/ui/ContentSizeFitter.h"
@@ -39,15 +40,21 @@ void RegisterEngineBases(Binder& binder) {
         .Method("HasProperty", &Material::HasProperty)
         .Method("GetFloat", &Material::GetFloat)
         .Method("SetFloat", &Material::SetFloat);
-    Define<platform::Dropdown>(binder, ClassKind::ComponentClass, "", "Dropdown")
-        .BaseName("Component")
+    auto dropdown = Define<platform::Dropdown>(binder, ClassKind::ComponentClass, "", "Dropdown");
+    dropdown.BaseName("Selectable")
         .Property("interactable", [](platform::Dropdown& d) { return d.interactable(); },
                   [](platform::Dropdown& d, bool on) { d.setInteractable(on); });
-    Define<platform::InputField>(binder, ClassKind::ComponentClass, "", "InputField")
-        .BaseName("Component")
-        .Property("text", [](platform::InputField& f) { return f.text(); },
-                  [](platform::InputField& f, std::string text) { f.setText(std::move(text)); })
-        .ReadOnly("isFocused", [](platform::InputField& f) { return f.isFocused(); });
+    AddWidgetEvent<&platform::Dropdown::onValueChanged>(binder, dropdown, "onValueChanged", "DropdownEvent");
+    using Field = platform::InputField;
+    DefineEnum(binder, "InputField", "ContentType", {{"Standard", 0}, {"IntegerNumber", 1}, {"Password", 2}});
+    auto field = Define<Field>(binder, ClassKind::ComponentClass, "", "InputField");
+    field.BaseName("Selectable")
+        .Property("text", [](Field& f) { return f.text(); }, [](Field& f, std::string text) { f.setText(std::move(text)); })
+        .ReadOnly("isFocused", [](Field& f) { return f.isFocused(); })
+        .Field("contentType", &Field::contentType)
+        .Field("characterLimit", &Field::characterLimit);
+    AddWidgetEvent<&Field::onValueChanged>(binder, field, "onValueChanged", "OnChangeEvent");
+    AddWidgetEvent<&Field::onEndEdit>(binder, field, "onEndEdit", "SubmitEvent");
     Define<platform::ContentSizeFitter>(binder, ClassKind::ComponentClass, "", "ContentSizeFitter")
         .BaseName("Component");
     Define<platform::BaseMeshEffect>(binder, ClassKind::ComponentClass, "", "BaseMeshEffect").BaseName("Component");

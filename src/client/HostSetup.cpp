@@ -3,6 +3,7 @@
 #include "binding/Surface.h"
 #include "boot/Main.h"
 #include "net/SocketSettings.h"
+#include "platform/audio/AudioComponents.h"
 #include "platform/config/AppConfig.h"
 #include "platform/device/SystemInfo.h"
 #include "platform/particles/ParticleComponents.h"
@@ -48,6 +49,7 @@ void SetUpHost(platform::AppConfig config, const std::filesystem::path& readonly
 void RegisterComponentTypes() {
     platform::RegisterUIComponents();
     platform::RegisterParticleComponents();
+    platform::RegisterAudioComponents();
     RegisterHostUIComponents();
     sprite::RegisterSpriteComponents();
     platform::ComponentRegistry::Register<Main>();

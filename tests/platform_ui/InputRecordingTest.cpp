@@ -38,7 +38,8 @@ TEST(InputRecordingTest, ReadsAHandWrittenFile) {
         "# typed\n"
         "9 text \"ni \\\"hao\\\" \\\\ 你好\\n\\x01\"\n"
         "9 key Return\n"
-        "12   key    Down\n");
+        "12   key    Down\n"
+        "13 keyup Down\n");
     const std::vector<Entry> expected = {
         {0, Pointer(Kind::PointerDown, -1, 320, 240.5f)},
         {0, Pointer(Kind::PointerMove, -1, 330, 240.5f)},
@@ -48,6 +49,7 @@ TEST(InputRecordingTest, ReadsAHandWrittenFile) {
         {9, Typed("ni \"hao\" \\ 你好\n\x01")},
         {9, Key(InputKey::Return)},
         {12, Key(InputKey::Down)},
+        {13, {.kind = Kind::KeyUp, .key = InputKey::Down}},
     };
     EXPECT_EQ(recording.entries(), expected);
 }
@@ -62,6 +64,7 @@ TEST(InputRecordingTest, WritesWhatItReadsBackExactly) {
     for (InputKey key : {InputKey::Backspace, InputKey::Delete, InputKey::Left, InputKey::Right, InputKey::Up,
                          InputKey::Down, InputKey::Home, InputKey::End, InputKey::Return, InputKey::Escape}) {
         recording.Add(7, Key(key));
+        recording.Add(7, {.kind = Kind::KeyUp, .key = key});
     }
     recording.Add(100000000000, Pointer(Kind::PointerUp, 2, 5, 6));
     const std::string text = recording.ToText();

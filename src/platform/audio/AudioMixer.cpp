@@ -5,7 +5,9 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 
 namespace quarnel::platform {
 namespace {
@@ -14,6 +16,10 @@ constexpr int kMusicChannel = 0;
 constexpr int kChunkFrames = 1024;
 
 std::atomic<bool> deviceWanted{false};
+
+int VolumeLevel(float volume) {
+    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
 
 }  // namespace
 
@@ -78,9 +84,27 @@ void AudioMixer::StopMusic() {
 
 bool AudioMixer::musicPlaying() const { return open_ && Mix_Playing(kMusicChannel) != 0; }
 
-bool AudioMixer::PlayEffect(AudioClip& clip) {
+bool AudioMixer::PlayEffect(AudioClip& clip) { return PlayOnChannel(clip, false, 1) >= 0; }
+
+int AudioMixer::PlayOnChannel(AudioClip& clip, bool loop, float volume) {
     Open();
-    return Mix_PlayChannel(-1, ChunkOf(clip), 0) >= 0;
+    const int channel = Mix_PlayChannel(-1, ChunkOf(clip), loop ? -1 : 0);
+    // A channel keeps the volume it was last given, so every sound sets its own.
+    if (channel >= 0) Mix_Volume(channel, VolumeLevel(volume));
+    return channel;
+}
+
+bool AudioMixer::ChannelPlays(int channel, const AudioClip& clip) const {
+    return open_ && channel > kMusicChannel && channel <= kEffectChannels && clip.chunk_ &&
+           Mix_Playing(channel) != 0 && Mix_GetChunk(channel) == clip.chunk_;
+}
+
+void AudioMixer::StopChannel(int channel, const AudioClip& clip) {
+    if (ChannelPlays(channel, clip)) Mix_HaltChannel(channel);
+}
+
+void AudioMixer::SetChannelVolume(int channel, const AudioClip& clip, float volume) {
+    if (ChannelPlays(channel, clip)) Mix_Volume(channel, VolumeLevel(volume));
 }
 
 int AudioMixer::effectsPlaying() const {

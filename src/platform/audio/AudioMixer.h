@@ -35,6 +35,17 @@ public:
     int effectsPlaying() const;
     void StopAll();
 
+    // A sound of its own on a free effect channel, looping or once, at a
+    // volume of 0..1: the channel it plays on, or -1 when all are busy.
+    // Throws IoError when the output cannot open.
+    int PlayOnChannel(AudioClip& clip, bool loop, float volume);
+    // Whether `channel` still plays `clip` (a finished channel may since
+    // play another sound).
+    bool ChannelPlays(int channel, const AudioClip& clip) const;
+    // Stops `channel` if it still plays `clip`.
+    void StopChannel(int channel, const AudioClip& clip);
+    void SetChannelVolume(int channel, const AudioClip& clip, float volume);
+
     // The SDL audio driver in use ("dummy" without a device); empty until open.
     std::string driver() const;
 

@@ -87,6 +87,12 @@ public:
         if (!slot) slot = std::make_unique<T>(*this);
         return static_cast<T&>(*slot);
     }
+    // The instance of T if one was made (and not yet destroyed with the engine).
+    template <class T>
+    T* FindService() const {
+        auto it = services_.find(std::type_index(typeid(T)));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
 
     void SendApplicationFocus(bool focused);
     void SendApplicationPause(bool paused);

@@ -272,6 +272,9 @@ std::unique_ptr<Presenter> Presenter::CreateWindow(int width, int height, const 
     backend->renderer = SDL_CreateRenderer(backend->window, -1, SDL_RENDERER_PRESENTVSYNC);
     if (!backend->renderer) backend->renderer = SDL_CreateRenderer(backend->window, -1, SDL_RENDERER_SOFTWARE);
     if (!backend->renderer) throw StateError(std::string("cannot create a renderer: ") + SDL_GetError());
+    if (float dpi = 0; SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(backend->window), &dpi, nullptr, nullptr) == 0) {
+        Screen::SetDpi(dpi);
+    }
     SDL_StartTextInput();
     return std::unique_ptr<Presenter>(new Presenter(width, height, std::move(backend)));
 }
@@ -425,6 +428,9 @@ std::optional<InputEvent> Presenter::Translate(const SDL_Event& event) const {
     case SDL_TEXTINPUT: return InputEvent{.kind = Kind::Text, .text = event.text.text};
     case SDL_KEYDOWN:
         if (auto key = WindowKey(event.key.keysym.sym)) return InputEvent{.kind = Kind::Key, .key = *key};
+        return std::nullopt;
+    case SDL_KEYUP:
+        if (auto key = WindowKey(event.key.keysym.sym)) return InputEvent{.kind = Kind::KeyUp, .key = *key};
         return std::nullopt;
     default: return std::nullopt;
     }

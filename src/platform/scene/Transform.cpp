@@ -1,5 +1,6 @@
 #include "platform/scene/Transform.h"
 
+#include "platform/core/VectorMath.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/JsonFields.h"
 
@@ -13,6 +14,55 @@ Vector3 Transform::position() const {
              p.z * t.localScale.z + t.localPosition.z};
     }
     return p;
+}
+
+Vector3 Transform::lossyScale() const {
+    Vector3 scale = localScale;
+    for (GameObject* a = gameObject() ? gameObject()->parent() : nullptr; a; a = a->parent()) {
+        scale = Scale(scale, a->transform().localScale);
+    }
+    return scale;
+}
+
+namespace {
+
+// A zero scale has no inverse: the point stays where it is on that axis.
+float Unscale(float value, float scale) { return scale == 0 ? value : value / scale; }
+
+Vector3 Unscale(Vector3 v, Vector3 scale) {
+    return {Unscale(v.x, scale.x), Unscale(v.y, scale.y), Unscale(v.z, scale.z)};
+}
+
+}  // namespace
+
+void Transform::SetPosition(Vector3 world) {
+    GameObject* parent = gameObject() ? gameObject()->parent() : nullptr;
+    if (!parent) {
+        localPosition = world;
+        return;
+    }
+    const Transform& above = parent->transform();
+    localPosition = Unscale(world - above.position(), above.lossyScale());
+}
+
+Vector3 Transform::TransformPoint(Vector3 local) const { return Scale(local, lossyScale()) + position(); }
+
+Vector3 Transform::InverseTransformPoint(Vector3 world) const { return Unscale(world - position(), lossyScale()); }
+
+void Transform::Translate(Vector3 translation, bool inWorld) {
+    if (inWorld) {
+        SetPosition(position() + translation);
+    } else {
+        localPosition = localPosition + localRotation() * translation;
+    }
+}
+
+void Transform::Rotate(Vector3 eulerDegrees) { SetLocalRotation(localRotation() * Quaternion::Euler(eulerDegrees)); }
+
+void Transform::LookAt(Vector3 worldPoint) {
+    const Vector3 direction = worldPoint - position();
+    if (SqrMagnitude(direction) == 0) return;
+    SetLocalRotation(Quaternion::LookRotation(direction));
 }
 
 void Transform::ReadFields(const nlohmann::json& fields) {

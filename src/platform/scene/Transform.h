@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Math.h"
+#include "platform/core/Quaternion.h"
 #include "platform/scene/Component.h"
 
 #include <array>
@@ -17,8 +18,23 @@ public:
     Vector3 localScale{1, 1, 1};
 
     // World position, composing parents' positions and scales (rotation is
-    // left out: the host only moves and scales 2D objects).
+    // left out: the host only moves and scales 2D objects). The world-space
+    // calls below follow the same model.
     Vector3 position() const;
+    void SetPosition(Vector3 world);
+    // The product of the scales from the root down to this transform.
+    Vector3 lossyScale() const;
+    Vector3 TransformPoint(Vector3 local) const;
+    Vector3 InverseTransformPoint(Vector3 world) const;
+
+    Quaternion localRotation() const { return Quaternion::Euler(localEulerAngles); }
+    void SetLocalRotation(Quaternion rotation) { localEulerAngles = rotation.eulerAngles(); }
+    // Moves along the transform's own axes (`inWorld` false) or the world's.
+    void Translate(Vector3 translation, bool inWorld = false);
+    // Turns by Euler degrees about the transform's own axes.
+    void Rotate(Vector3 eulerDegrees);
+    // Turns the forward axis towards a world point (up kept near world up).
+    void LookAt(Vector3 worldPoint);
 
     void ReadFields(const nlohmann::json& fields) override;
     void WriteFields(nlohmann::json& fields) const override;

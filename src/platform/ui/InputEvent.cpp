@@ -1,6 +1,7 @@
 #include "platform/ui/InputEvent.h"
 
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Input.h"
 
 #include <optional>
 
@@ -39,6 +40,7 @@ void DeliverKey(EventSystem& eventSystem, InputKey key) {
 }  // namespace
 
 void DeliverInput(EventSystem& eventSystem, const InputEvent& event) {
+    if (Input* input = Input::Current()) input->Record(event);
     switch (event.kind) {
     case InputEvent::Kind::PointerDown: eventSystem.PointerDown(event.pointerId, event.position, event.button); break;
     case InputEvent::Kind::PointerUp: eventSystem.PointerUp(event.pointerId, event.position); break;
@@ -46,6 +48,7 @@ void DeliverInput(EventSystem& eventSystem, const InputEvent& event) {
     case InputEvent::Kind::Scroll: eventSystem.Scroll(event.position, event.delta); break;
     case InputEvent::Kind::Text: eventSystem.TextInput(event.text); break;
     case InputEvent::Kind::Key: DeliverKey(eventSystem, event.key); break;
+    case InputEvent::Kind::KeyUp: break;
     }
 }
 

@@ -14,12 +14,13 @@ namespace {
 
 using Kind = InputEvent::Kind;
 
-constexpr std::array<std::pair<Kind, std::string_view>, 6> kKinds = {{{Kind::PointerDown, "down"},
+constexpr std::array<std::pair<Kind, std::string_view>, 7> kKinds = {{{Kind::PointerDown, "down"},
                                                                         {Kind::PointerUp, "up"},
                                                                         {Kind::PointerMove, "move"},
                                                                         {Kind::Scroll, "scroll"},
                                                                         {Kind::Text, "text"},
-                                                                        {Kind::Key, "key"}}};
+                                                                        {Kind::Key, "key"},
+                                                                        {Kind::KeyUp, "keyup"}}};
 constexpr std::array<std::pair<InputButton, std::string_view>, 3> kButtons = {
     {{InputButton::Left, "left"}, {InputButton::Right, "right"}, {InputButton::Middle, "middle"}}};
 constexpr std::array<std::pair<InputKey, std::string_view>, 10> kKeys = {{{InputKey::Backspace, "Backspace"},
@@ -170,7 +171,8 @@ InputEvent ParseEvent(LineReader& line) {
         event.delta = line.Point("scroll delta");
         break;
     case Kind::Text: event.text = line.Text(); break;
-    case Kind::Key: event.key = line.Named(kKeys, "key"); break;
+    case Kind::Key:
+    case Kind::KeyUp: event.key = line.Named(kKeys, "key"); break;
     }
     line.End();
     return event;
@@ -188,7 +190,8 @@ std::string FormatEvent(const InputEvent& event) {
         break;
     case Kind::Scroll: text += point(event.position) + point(event.delta); break;
     case Kind::Text: text += " " + Quoted(event.text); break;
-    case Kind::Key: text += " " + std::string(NameOf(kKeys, event.key)); break;
+    case Kind::Key:
+    case Kind::KeyUp: text += " " + std::string(NameOf(kKeys, event.key)); break;
     }
     return text;
 }

@@ -20,6 +20,11 @@ public:
     static const Orientations& autorotation() { return autorotation_; }
     static void SetAutorotation(const Orientations& allowed) { autorotation_ = allowed; }
 
+    // Pixels per inch of the display: a window's display says; offscreen
+    // surfaces keep a desktop display's 96.
+    static float dpi() { return dpi_; }
+    static void SetDpi(float dpi) { dpi_ = dpi; }
+
     static int width() { return width_; }
     static int height() { return height_; }
     static void SetSize(int width, int height) {
@@ -30,6 +35,7 @@ public:
 private:
     static inline int width_ = 1280;
     static inline int height_ = 720;
+    static inline float dpi_ = 96;
     static inline SleepTimeout sleepTimeout_ = SleepTimeout::SystemSetting;
     static inline Orientations autorotation_{true, true, true, true};
 };

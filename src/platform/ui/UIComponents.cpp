@@ -2,6 +2,7 @@
 
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/ContentSizeFitter.h"
@@ -25,6 +26,7 @@ namespace quarnel::platform {
 
 void RegisterUIComponents() {
     ComponentRegistry::Register<Button>();
+    ComponentRegistry::Register<Camera>();
     ComponentRegistry::Register<Canvas>();
     ComponentRegistry::Register<CanvasGroup>();
     ComponentRegistry::Register<ContentSizeFitter>();
