@@ -155,11 +155,6 @@ int CallbackNew(lua_State* L) {
     return 1;
 }
 
-int BoxGc(lua_State* L) {
-    if (Box* box = Binder::ToBox(L, 1)) box->~Box();
-    return 0;
-}
-
 int BoxEq(lua_State* L) {
     Box* a = Binder::ToBox(L, 1);
     Box* b = Binder::ToBox(L, 2);
@@ -321,7 +316,7 @@ Binder::Binder(lua_State* L) : life_(std::make_shared<StateLife>()) {
 
     lua_pushcfunction(L, BoxEq);
     eqRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
-    lua_pushcfunction(L, BoxGc);
+    lua_pushcfunction(L, CollectBox);
     gcRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
     lua_pushcfunction(L, BoxToString);
     tostringRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
@@ -352,8 +347,15 @@ Binder& Binder::Of(lua_State* L) {
 
 ClassInfo& Binder::Add(std::unique_ptr<ClassInfo> info) {
     ClassInfo& added = *info;
-    if (FindByName(added.fullName())) {
+    const bool stagedTwice = std::any_of(staged_.begin(), staged_.end(),
+                                         [&](const auto& held) { return held->fullName() == added.fullName(); });
+    if (FindByName(added.fullName()) || stagedTwice) {
         throw platform::StateError("script class registered twice: " + added.fullName());
+    }
+    if (staging_) {
+        added.firstUse = true;
+        staged_.push_back(std::move(info));
+        return added;
     }
     if (added.type != typeid(void)) byType_[added.type] = &added;
     classes_.push_back(std::move(info));
@@ -370,6 +372,102 @@ const ClassInfo* Binder::FindByName(std::string_view fullName) const {
         if (info->fullName() == fullName) return info.get();
     }
     return nullptr;
+}
+
+const ClassInfo* Binder::Require(std::type_index type) {
+    if (const ClassInfo* info = Find(type)) return info;
+    const bool held = std::any_of(staged_.begin(), staged_.end(), [&](const auto& info) { return info->type == type; });
+    return held && RegisterFirstUse() ? Find(type) : nullptr;
+}
+
+const ClassInfo* Binder::RequireByName(std::string_view fullName) {
+    if (const ClassInfo* info = FindByName(fullName)) return info;
+    const bool held =
+        std::any_of(staged_.begin(), staged_.end(), [&](const auto& info) { return info->fullName() == fullName; });
+    return held && RegisterFirstUse() ? FindByName(fullName) : nullptr;
+}
+
+void Binder::StageFirstUse(const std::function<void(Binder&)>& define) {
+    staging_ = true;
+    try {
+        define(*this);
+    } catch (...) {
+        staging_ = false;
+        throw;
+    }
+    staging_ = false;
+    if (!staged_.empty()) InstallGlobalHook();
+}
+
+bool Binder::RegisterFirstUse() {
+    if (staged_.empty()) return false;
+    RemoveGlobalHook();
+    std::vector<std::unique_ptr<ClassInfo>> group = std::move(staged_);
+    staged_.clear();
+    for (auto& info : group) {
+        if (info->type != typeid(void)) byType_[info->type] = info.get();
+        classes_.push_back(std::move(info));
+    }
+    Publish();
+    return true;
+}
+
+// Whether a held-back class lives under `globalName` (its first name segment).
+bool Binder::Stages(std::string_view globalName) const {
+    return std::any_of(staged_.begin(), staged_.end(), [&](const auto& info) {
+        const std::string full = info->fullName();
+        return std::string_view(full).substr(0, full.find('.')) == globalName;
+    });
+}
+
+// Only misses of the global table reach the hook; ordinary reads never do.
+int Binder::GlobalMiss(lua_State* L) {
+    Binder* binder = Find(L);
+    if (!binder || lua_type(L, 2) != LUA_TSTRING) {
+        lua_pushnil(L);
+        return 1;
+    }
+    size_t length = 0;
+    const char* key = lua_tolstring(L, 2, &length);
+    return Guarded(L, "first use of a script class", [&] {
+        if (binder->Stages(std::string_view(key, length))) binder->RegisterFirstUse();
+        lua_pushvalue(L, 2);
+        lua_rawget(L, 1);
+        return 1;
+    });
+}
+
+void Binder::InstallGlobalHook() {
+    if (globalHookRef_ != LUA_NOREF) return;
+    lua_State* L = state();
+    StackGuard guard(L);
+    if (lua_getmetatable(L, LUA_GLOBALSINDEX)) {
+        throw platform::StateError("the global table already has a metatable; the first-use hook needs it");
+    }
+    lua_newtable(L);
+    lua_pushcfunction(L, GlobalMiss);
+    lua_setfield(L, -2, "__index");
+    lua_pushvalue(L, -1);
+    globalHookRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_setmetatable(L, LUA_GLOBALSINDEX);
+}
+
+// Leaves a metatable a script put there in its place.
+void Binder::RemoveGlobalHook() {
+    if (globalHookRef_ == LUA_NOREF) return;
+    lua_State* L = state();
+    StackGuard guard(L);
+    if (lua_getmetatable(L, LUA_GLOBALSINDEX)) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, globalHookRef_);
+        const bool ours = lua_rawequal(L, -1, -2) != 0;
+        lua_pop(L, 2);
+        if (ours) {
+            lua_pushnil(L);
+            lua_setmetatable(L, LUA_GLOBALSINDEX);
+        }
+    }
+    luaL_unref(L, LUA_REGISTRYINDEX, globalHookRef_);
+    globalHookRef_ = LUA_NOREF;
 }
 
 void Binder::Publish() {
@@ -461,7 +559,7 @@ void Binder::PushObject(lua_State* L, platform::Object* object, const ClassInfo*
         lua_pushnil(L);
         return;
     }
-    const ClassInfo* cls = Find(typeid(*object));
+    const ClassInfo* cls = Require(typeid(*object));
     if (!cls || cls->instanceMetaRef == LUA_NOREF) cls = staticClass;
     if (!cls || cls->instanceMetaRef == LUA_NOREF) {
         throw platform::StateError("host class is not registered for scripts: " + object->name());
@@ -479,6 +577,7 @@ void Binder::PushObject(lua_State* L, platform::Object* object, const ClassInfo*
     box->cls = cls;
     box->engine = true;
     box->handle = object->handle();
+    ++counts_.liveObjects;
     lua_rawgeti(L, LUA_REGISTRYINDEX, cls->instanceMetaRef);
     lua_setmetatable(L, -2);
     lua_pushnumber(L, static_cast<lua_Number>(object->instanceId()));
@@ -498,6 +597,7 @@ void Binder::PushValue(lua_State* L, std::shared_ptr<void> value, void* raw, con
     box->cls = cls;
     box->value = std::move(value);
     box->raw = raw;
+    ++counts_.liveObjects;
     lua_rawgeti(L, LUA_REGISTRYINDEX, cls->instanceMetaRef);
     lua_setmetatable(L, -2);
 }
@@ -507,7 +607,18 @@ void Binder::PushTraceback(lua_State* L) const { lua_rawgeti(L, LUA_REGISTRYINDE
 void Binder::CollectReferences() {
     lua_State* L = state();
     for (int ref : life_->released) luaL_unref(L, LUA_REGISTRYINDEX, ref);
+    counts_.releasedLastStep = life_->released.size();
+    counts_.releasedTotal += counts_.releasedLastStep;
     life_->released.clear();
+}
+
+int Binder::CollectBox(lua_State* L) {
+    Box* box = ToBox(L, 1);
+    if (!box) return 0;
+    box->~Box();
+    // Boxes collected while the state closes outlive the binder.
+    if (Binder* binder = Find(L); binder && binder->counts_.liveObjects > 0) --binder->counts_.liveObjects;
+    return 0;
 }
 
 int Binder::Guarded(lua_State* L, const char* where, const std::function<int()>& body) {

@@ -56,6 +56,8 @@ struct ClassInfo {
     // Converts a pointer to this class into a pointer to its base (value classes).
     void* (*upcast)(void*) = nullptr;
     bool hasConstructor = false;
+    // Kept out of the state until first used (see Binder::StageFirstUse).
+    bool firstUse = false;
 
     std::map<std::string, std::unique_ptr<OverloadSet>, std::less<>> functions;
     std::map<std::string, PropertyInfo, std::less<>> properties;

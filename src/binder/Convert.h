@@ -40,7 +40,7 @@ std::string Expected(lua_State* L, int index, const char* what);
 
 template <class T>
 const ClassInfo* ClassOf(lua_State* L) {
-    const ClassInfo* info = Binder::Of(L).Find(typeid(T));
+    const ClassInfo* info = Binder::Of(L).Require(typeid(T));
     if (!info) throw platform::StateError("host class is not registered for scripts");
     return info;
 }

@@ -24,6 +24,7 @@ nlohmann::json DescribeSurface(const Binder& binder) {
         entry["kind"] = KindName(info->kind);
         if (!info->baseName.empty()) entry["base"] = info->baseName;
         entry["new"] = info->hasConstructor;
+        if (info->firstUse) entry["firstUse"] = true;
         nlohmann::json functions = nlohmann::json::array();
         for (const auto& [name, set] : info->functions) {
             if (name == "New") continue;

@@ -73,6 +73,19 @@ void RegisterTweenPack(Binder& binder) {
         .Function("DoLookAt", [](SequencePtr seq, Transform* trans, platform::Vector3 pos, float duration, Kind kind) {
             return TweenPack::DoLookAt(Required(seq, "sequence"), Required(trans, "transform"), pos, duration, kind);
         });
+}
+
+}  // namespace
+
+void RegisterTweenLibrarySurface(Binder& binder) {
+    RegisterTween(binder);
+    RegisterSequence(binder);
+}
+
+void RegisterTweenSurface(Binder& binder) { RegisterTweenPack(binder); }
+
+// The add kind and the scripts' vocabulary for scripted scenes.
+void RegisterTweenPackEnums(Binder& binder) {
     DefineEnum(binder, "TweenPack", "ETweenTargetKind",
                {{"None", 0}, {"SelfPlayer", 1}, {"Npc", 2}, {"Camera", 3}, {"Door", 4}, {"Ground", 5}});
     DefineEnum(binder, "TweenPack", "ETweenAddKind", {{"Append", 1}, {"Join", 2}, {"Prepend", 3}});
@@ -80,14 +93,6 @@ void RegisterTweenPack(Binder& binder) {
                {{"None", 0}, {"Move", 1}, {"Rotate", 2}, {"LookAt", 3}, {"Shake", 4}, {"Empty", 5}});
     DefineEnum(binder, "TweenPack", "ETweenActionCustomKind",
                {{"None", 0}, {"Talk", 1}, {"Visible", 2}, {"PathMove", 3}, {"Position", 4}, {"Emoji", 5}});
-}
-
-}  // namespace
-
-void RegisterTweenSurface(Binder& binder) {
-    RegisterTween(binder);
-    RegisterSequence(binder);
-    RegisterTweenPack(binder);
 }
 
 }  // namespace quarnel::binding
