@@ -140,6 +140,15 @@ struct Traits<LuaFunctionRef> {
     static void Push(lua_State* L, const LuaFunctionRef& v) { v.Push(L); }
 };
 
+// Returned by a method, gives the script back the value it called the method
+// on (its own box, class and identity kept), so that calls chain.
+struct SameInstance {};
+
+template <>
+struct Traits<SameInstance> {
+    static void Push(lua_State* L, SameInstance) { lua_pushvalue(L, 1); }
+};
+
 template <>
 struct Traits<std::nullptr_t> {
     static void Push(lua_State* L, std::nullptr_t) { lua_pushnil(L); }
