@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdio>
 #include <new>
+#include <set>
 
 namespace quarnel::binding {
 namespace {
@@ -58,34 +59,58 @@ int CallOverloads(const OverloadSet& set, lua_State* L) {
     throw platform::ArgumentError("no form takes the arguments (" + ArgumentTypes(L, first, last) + ")");
 }
 
+// `value[key]` and `value[key] = v` call the class's get_Item and set_Item
+// when a form of them takes the key (and value): false when none does.
+bool CallIndexer(lua_State* L, const ClassInfo& info, const char* name, int& results) {
+    for (const ClassInfo* c = &info; c; c = c->base) {
+        auto it = c->functions.find(std::string_view(name));
+        if (it == c->functions.end()) continue;
+        const OverloadSet& set = *it->second;
+        const int last = lua_gettop(L);
+        for (const auto& overload : set.overloads) {
+            if (!overload->Accepts(L, 2, last)) continue;
+            results = Binder::Guarded(L, set.qualifiedName.c_str(), [&] { return overload->Invoke(L, 1, 2); });
+            return true;
+        }
+        return false;
+    }
+    return false;
+}
+
+const PropertyInfo* PropertyAt(lua_State* L, const ClassInfo& info, int key) {
+    if (lua_type(L, key) != LUA_TSTRING) return nullptr;
+    size_t length = 0;
+    const char* text = lua_tolstring(L, key, &length);
+    auto it = info.allProperties.find(std::string_view(text, length));
+    return it == info.allProperties.end() ? nullptr : it->second;
+}
+
+// Members and properties first; any other key goes to the class's indexer when it has one.
 int InstanceIndex(lua_State* L) {
     lua_pushvalue(L, 2);
     lua_rawget(L, lua_upvalueindex(2));
-    if (!lua_isnil(L, -1) || lua_type(L, 2) != LUA_TSTRING) return 1;
+    if (!lua_isnil(L, -1)) return 1;
     lua_pop(L, 1);
-    const ClassInfo* info = ClassOf(L, 1);
-    size_t length = 0;
-    const char* key = lua_tolstring(L, 2, &length);
-    auto it = info->allProperties.find(std::string_view(key, length));
-    if (it == info->allProperties.end()) {
-        lua_pushnil(L);
-        return 1;
+    if (const PropertyInfo* property = PropertyAt(L, *ClassOf(L, 1), 2)) {
+        const int self = property->isStatic ? 0 : 1;
+        return Binder::Guarded(L, KeyText(L, 2).c_str(), [&] { return property->getter->Invoke(L, self, 3); });
     }
-    const PropertyInfo& property = *it->second;
-    const int self = property.isStatic ? 0 : 1;
-    return Binder::Guarded(L, key, [&] { return property.getter->Invoke(L, self, 3); });
+    int results = 0;
+    if (CallIndexer(L, *ClassOf(L, 1), "get_Item", results)) return results;
+    lua_pushnil(L);
+    return 1;
 }
 
 int InstanceNewIndex(lua_State* L) {
     const ClassInfo* info = ClassOf(L, 1);
-    const std::string key = KeyText(L, 2);
-    auto it = info->allProperties.find(key);
-    const std::string where = info->fullName() + "." + key;
+    const PropertyInfo* property = PropertyAt(L, *info, 2);
+    int results = 0;
+    if (!property && CallIndexer(L, *info, "set_Item", results)) return 0;
+    const std::string where = info->fullName() + "." + KeyText(L, 2);
     return Binder::Guarded(L, where.c_str(), [&]() -> int {
-        if (it == info->allProperties.end()) throw platform::ArgumentError("no such property");
-        const PropertyInfo& property = *it->second;
-        if (!property.setter) throw platform::ArgumentError("the property is read-only");
-        property.setter->Invoke(L, property.isStatic ? 0 : 1, 3);
+        if (!property) throw platform::ArgumentError("no such property");
+        if (!property->setter) throw platform::ArgumentError("the property is read-only");
+        property->setter->Invoke(L, property->isStatic ? 0 : 1, 3);
         return 0;
     });
 }
@@ -273,8 +298,9 @@ void SetClassMetatable(lua_State* L, int table, ClassInfo& info) {
 }
 
 // The metatable of the class's instances; `shared` are the registry references
-// of the __eq, __gc and __tostring every class uses.
-int MakeInstanceMetatable(lua_State* L, int table, ClassInfo& info, const SharedMetamethods& shared) {
+// of the __eq, __gc and __tostring every class uses unless it has its own.
+int MakeInstanceMetatable(lua_State* L, int table, ClassInfo& info, const SharedMetamethods& shared,
+                          lua_CFunction dispatch) {
     lua_newtable(L);
     lua_pushlightuserdata(L, &kClassKey);
     lua_pushlightuserdata(L, &info);
@@ -289,6 +315,16 @@ int MakeInstanceMetatable(lua_State* L, int table, ClassInfo& info, const Shared
     for (const auto& [name, ref] : shared) {
         lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
         lua_setfield(L, -2, name);
+    }
+    // Operators replace the shared defaults; the nearest class defining one wins.
+    std::set<std::string, std::less<>> defined;
+    for (const ClassInfo* c = &info; c; c = c->base) {
+        for (const auto& [name, set] : c->operators) {
+            if (!defined.insert(name).second) continue;
+            lua_pushlightuserdata(L, set.get());
+            lua_pushcclosure(L, dispatch, 1);
+            lua_setfield(L, -2, name.c_str());
+        }
     }
     return luaL_ref(L, LUA_REGISTRYINDEX);
 }
@@ -530,7 +566,7 @@ void Binder::PublishClass(ClassInfo& info) {
     info.classTableRef = luaL_ref(L, LUA_REGISTRYINDEX);
     if (info.kind == ClassKind::Class || info.kind == ClassKind::ComponentClass) {
         const SharedMetamethods shared{{{"__eq", eqRef_}, {"__gc", gcRef_}, {"__tostring", tostringRef_}}};
-        info.instanceMetaRef = MakeInstanceMetatable(L, table, info, shared);
+        info.instanceMetaRef = MakeInstanceMetatable(L, table, info, shared, Dispatch);
     }
     lua_pop(L, 1);
 }

@@ -93,6 +93,18 @@ public:
         p.isStatic = true;
         return *this;
     }
+    // A metamethod of the instances, e.g. Operator("__add", [](T& a, T& b) {...}).
+    // The forms take every operand as an argument, the instance need not be first.
+    template <class F>
+    ClassBuilder& Operator(const std::string& metamethod, F f) {
+        auto& set = info_.operators[metamethod];
+        if (!set) {
+            set = std::make_unique<OverloadSet>();
+            set->qualifiedName = info_.fullName() + "." + metamethod;
+        }
+        set->overloads.push_back(binding::Function(std::move(f)));
+        return *this;
+    }
     ClassBuilder& Constant(const std::string& name, ConstantValue value) {
         info_.constants.emplace_back(name, std::move(value));
         return *this;

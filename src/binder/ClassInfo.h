@@ -61,6 +61,9 @@ struct ClassInfo {
 
     std::map<std::string, std::unique_ptr<OverloadSet>, std::less<>> functions;
     std::map<std::string, PropertyInfo, std::less<>> properties;
+    // Metamethods of the instances (__add, __sub, __eq, __lt, __le, __call,
+    // __len, __unm), inherited by derived classes; operands in either order.
+    std::map<std::string, std::unique_ptr<OverloadSet>, std::less<>> operators;
     std::vector<std::pair<std::string, ConstantValue>> constants;
     std::vector<std::pair<std::string, std::int64_t>> enumValues;
 

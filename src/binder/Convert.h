@@ -132,7 +132,7 @@ struct Traits<LuaRef> {
 
 template <>
 struct Traits<LuaFunctionRef> {
-    static bool Is(lua_State* L, int i) { return lua_isfunction(L, i) || lua_isnoneornil(L, i); }
+    static bool Is(lua_State* L, int i) { return IsCallable(L, i) || lua_isnoneornil(L, i); }
     static LuaFunctionRef Check(lua_State* L, int i) {
         if (!Is(L, i)) throw BadArgument(i, Expected(L, i, "function"));
         return LuaFunctionRef::FromStack(L, i);
@@ -335,7 +335,7 @@ T& CheckSelf(lua_State* L, int i) {
 // Script functions passed where the host expects a callback.
 template <class R, class... A>
 struct Traits<std::function<R(A...)>> {
-    static bool Is(lua_State* L, int i) { return lua_isfunction(L, i) || lua_isnoneornil(L, i); }
+    static bool Is(lua_State* L, int i) { return IsCallable(L, i) || lua_isnoneornil(L, i); }
     static std::function<R(A...)> Check(lua_State* L, int i) {
         LuaFunctionRef function = Traits<LuaFunctionRef>::Check(L, i);
         if (!function) return {};

@@ -50,6 +50,7 @@ void RegisterFrameworkLoaderSurface(Binder& binder);
 // The language library's table.
 void RegisterLanguageLibrarySurface(Binder& binder);
 void RegisterEncodingSurface(Binder& binder);
+void RegisterCollectionSurface(Binder& binder);
 // UiEffect and TweenPack's enumerations.
 void RegisterUiEffectSurface(Binder& binder);
 void RegisterTweenPackEnums(Binder& binder);
