@@ -448,44 +448,58 @@ bool Binder::RegisterFirstUse() {
     return true;
 }
 
-// Whether a held-back class lives under `globalName` (its first name segment).
-bool Binder::Stages(std::string_view globalName) const {
-    return std::any_of(staged_.begin(), staged_.end(), [&](const auto& info) {
-        const std::string full = info->fullName();
-        return std::string_view(full).substr(0, full.find('.')) == globalName;
-    });
-}
-
-// Only misses of the global table reach the hook; ordinary reads never do.
+// Registers the group when a script first reads one of its global names.
 int Binder::GlobalMiss(lua_State* L) {
     Binder* binder = Find(L);
-    if (!binder || lua_type(L, 2) != LUA_TSTRING) {
-        lua_pushnil(L);
-        return 1;
-    }
-    size_t length = 0;
-    const char* key = lua_tolstring(L, 2, &length);
     return Guarded(L, "first use of a script class", [&] {
-        if (binder->Stages(std::string_view(key, length))) binder->RegisterFirstUse();
+        if (binder) binder->RegisterFirstUse();
         lua_pushvalue(L, 2);
         lua_rawget(L, 1);
         return 1;
     });
 }
 
+// A Lua function, so that misses of other names stay in compiled code: it
+// calls into the host only for the group's own global names (its first
+// upvalue, a set that a later StageFirstUse adds to).
 void Binder::InstallGlobalHook() {
-    if (globalHookRef_ != LUA_NOREF) return;
+    static constexpr char kHook[] =
+        "local names, register = ...\n"
+        "return function(globals, key) if names[key] then return register(globals, key) end end";
     lua_State* L = state();
-    StackGuard guard(L);
-    if (lua_getmetatable(L, LUA_GLOBALSINDEX)) {
-        throw platform::StateError("the global table already has a metatable; the first-use hook needs it");
+    const int top = lua_gettop(L);
+    if (globalHookRef_ != LUA_NOREF) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, globalHookRef_);
+        lua_getfield(L, -1, "__index");
+        lua_getupvalue(L, -1, 1);
+    } else {
+        if (lua_getmetatable(L, LUA_GLOBALSINDEX)) {
+            lua_settop(L, top);
+            throw platform::StateError("the global table already has a metatable; the first-use hook needs it");
+        }
+        if (luaL_loadbuffer(L, kHook, sizeof(kHook) - 1, "=first use") != 0) {
+            const std::string error = lua_tostring(L, -1);
+            lua_settop(L, top);
+            throw platform::StateError("first-use hook: " + error);
+        }
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_insert(L, -3);
+        lua_pushcfunction(L, GlobalMiss);
+        lua_call(L, 2, 1);
+        lua_newtable(L);
+        lua_insert(L, -2);
+        lua_setfield(L, -2, "__index");
+        lua_pushvalue(L, -1);
+        globalHookRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
+        lua_setmetatable(L, LUA_GLOBALSINDEX);
     }
-    lua_newtable(L);
-    lua_pushcfunction(L, GlobalMiss);
-    lua_setfield(L, -2, "__index");
-    lua_pushvalue(L, -1);
-    globalHookRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
-    lua_setmetatable(L, LUA_GLOBALSINDEX);
+    for (const auto& info : staged_) {
+        const std::string full = info->fullName();
+        lua_pushboolean(L, 1);
+        lua_setfield(L, -2, full.substr(0, full.find('.')).c_str());
+    }
+    lua_settop(L, top);
 }
 
 // Leaves a metatable a script put there in its place.

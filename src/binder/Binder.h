@@ -91,7 +91,6 @@ public:
 private:
     void PublishClass(ClassInfo& info);
     void PushNamespaceSlot(lua_State* L, const std::string& path);
-    bool Stages(std::string_view globalName) const;
     void InstallGlobalHook();
     void RemoveGlobalHook();
     static int Dispatch(lua_State* L);

@@ -36,6 +36,11 @@ nlohmann::json DescribeSurface(const Binder& binder) {
             variables.push_back({{"name", name}, {"readOnly", !property.setter}, {"static", property.isStatic}});
         }
         entry["variables"] = variables;
+        if (!info->operators.empty()) {
+            nlohmann::json operators = nlohmann::json::array();
+            for (const auto& [name, set] : info->operators) operators.push_back(name);
+            entry["operators"] = operators;
+        }
         nlohmann::json constants = nlohmann::json::object();
         for (const auto& [name, value] : info->constants) {
             std::visit([&](const auto& v) { constants[name] = v; }, value);

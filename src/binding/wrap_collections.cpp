@@ -1,5 +1,6 @@
 #include "binder/ClassBuilder.h"
 #include "binding/ScriptDictionary.h"
+#include "binding/SameValue.h"
 #include "binding/ScriptList.h"
 #include "binding/Surface.h"
 
@@ -131,15 +132,6 @@ ScriptValue PairOf(lua_State* L, const ScriptDictionary::Entry& entry) {
 }
 ScriptValue KeyOfEntry(lua_State*, const ScriptDictionary::Entry& entry) { return ScriptDictionary::ValueOf(entry.first); }
 ScriptValue ValueOfEntry(lua_State*, const ScriptDictionary::Entry& entry) { return entry.second; }
-
-// Whether two script values are the same: plain values by value, the rest by identity.
-bool SameValue(lua_State* L, const ScriptValue& a, const ScriptValue& b) {
-    a.Push(L);
-    b.Push(L);
-    const bool same = lua_rawequal(L, -1, -2) != 0;
-    lua_pop(L, 2);
-    return same;
-}
 
 int IndexOf(lua_State* L, const std::vector<ScriptValue>& items, const ScriptValue& value) {
     for (std::size_t i = 0; i < items.size(); ++i) {

@@ -1,4 +1,5 @@
 #include "binder/ClassBuilder.h"
+#include "binding/SameValue.h"
 #include "binding/Surface.h"
 #include "script/DateTime.h"
 #include "script/TimeSpan.h"
@@ -143,14 +144,6 @@ DelegatePtr Combine(lua_State* L) {
     return MakeDelegate(std::move(functions));
 }
 
-bool SameFunction(lua_State* L, const LuaFunctionRef& a, const LuaFunctionRef& b) {
-    a.Push(L);
-    b.Push(L);
-    const bool same = lua_rawequal(L, -1, -2) != 0;
-    lua_pop(L, 2);
-    return same;
-}
-
 // Takes out the last run of the second operand's functions, as the language library does.
 DelegatePtr Remove(lua_State* L) {
     std::vector<LuaFunctionRef> functions = InvocationList(L, 1);
@@ -158,7 +151,7 @@ DelegatePtr Remove(lua_State* L) {
     if (removed.empty() || removed.size() > functions.size()) return MakeDelegate(std::move(functions));
     for (std::size_t start = functions.size() - removed.size() + 1; start-- > 0;) {
         bool match = true;
-        for (std::size_t k = 0; k < removed.size() && match; ++k) match = SameFunction(L, functions[start + k], removed[k]);
+        for (std::size_t k = 0; k < removed.size() && match; ++k) match = SameValue(L, functions[start + k], removed[k]);
         if (match) {
             const auto first = functions.begin() + static_cast<std::ptrdiff_t>(start);
             functions.erase(first, first + static_cast<std::ptrdiff_t>(removed.size()));
