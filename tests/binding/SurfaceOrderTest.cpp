@@ -3,6 +3,7 @@
 #include "binder/ClassBuilder.h"
 #include "binder/Convert.h"
 #include "binding/Surface.h"
+#include "binding/SurfaceDescription.h"
 #include "platform/scene/Component.h"
 
 #include <fstream>
@@ -34,6 +35,18 @@ std::vector<std::string> UpFrontNames() {
     std::vector<std::string> names;
     for (const auto& info : binder.classes()) names.push_back(info->fullName());
     return names;
+}
+
+// How many classes the whole surface marks as registered on first use.
+std::size_t FirstUseCount() {
+    std::unique_ptr<lua_State, decltype(&lua_close)> L(luaL_newstate(), lua_close);
+    luaL_openlibs(L.get());
+    Binder binder(L.get());
+    binding::RegisterWholeSurface(binder);
+    std::size_t count = 0;
+    const nlohmann::json surface = binding::DescribeSurface(binder);
+    for (const auto& entry : surface.at("classes")) count += entry.value("firstUse", false) ? 1 : 0;
+    return count;
 }
 
 class SurfaceOrderTest : public ScriptFixture {
@@ -110,8 +123,10 @@ TEST_F(SurfaceOrderTest, TheFirstUseGroupWaitsForAScriptToNameIt) {
     EXPECT_EQ(Eval("ownGlobal"), "5");
     EXPECT_EQ(Eval("Binding.Diagnostics.FirstUsePending"), "true");
 
-    const std::size_t before = binder().classes().size();
+    Run("countBefore = Binding.Diagnostics.ClassCount");
     Run("local t = MeshRenderer; rendererType = type(t)");
+    EXPECT_GT(FirstUseCount(), 10u);
+    EXPECT_EQ(Eval("Binding.Diagnostics.ClassCount - countBefore"), std::to_string(FirstUseCount()));
     EXPECT_EQ(Eval("rendererType"), "table");
     const binding::ClassInfo* renderer = binder().FindByName("MeshRenderer");
     ASSERT_NE(renderer, nullptr);
@@ -121,7 +136,6 @@ TEST_F(SurfaceOrderTest, TheFirstUseGroupWaitsForAScriptToNameIt) {
     for (const char* name : {"BoxCollider", "CharacterController", "AnimationState", "RenderTexture", "Rigidbody"}) {
         EXPECT_NE(binder().FindByName(name), nullptr) << name;
     }
-    EXPECT_GT(binder().classes().size(), before);
     EXPECT_EQ(Eval("Quarnel.LuaHelper.GetType('MeshRenderer') == MeshRenderer"), "true");
     EXPECT_EQ(Eval("BlendWeights.IntToEnum(2) == BlendWeights.TwoBones"), "true");
     EXPECT_EQ(Eval("Binding.Diagnostics.FirstUsePending"), "false");
