@@ -19,7 +19,7 @@ int Order(const T& a, const T& b) {
 void RegisterTimeSpan(Binder& binder) {
     auto make = [](TimeSpan span) { return std::make_shared<TimeSpan>(span); };
     Define<TimeSpan>(binder, ClassKind::Class, "System", "TimeSpan")
-        .NewWith([make](double ticks) { return make({static_cast<std::int64_t>(ticks)}); })
+        .NewWith([make](std::int64_t ticks) { return make({ticks}); })
         .NewWith([make](int hours, int minutes, int seconds) { return make(TimeSpan::FromParts(0, hours, minutes, seconds)); })
         .NewWith([make](int days, int hours, int minutes, int seconds) {
             return make(TimeSpan::FromParts(days, hours, minutes, seconds));
@@ -64,7 +64,7 @@ void RegisterDateTime(Binder& binder) {
     auto make = [](DateTime d) { return std::make_shared<DateTime>(d); };
     auto span = [](TimeSpan t) { return std::make_shared<TimeSpan>(t); };
     Define<DateTime>(binder, ClassKind::Class, "System", "DateTime")
-        .NewWith([make](double ticks) { return make(D(static_cast<std::int64_t>(ticks))); })
+        .NewWith([make](std::int64_t ticks) { return make(D(ticks)); })
         .NewWith([make](int y, int m, int d) { return make(D::FromParts(y, m, d)); })
         .NewWith([make](int y, int m, int d, int h, int mi, int s) { return make(D::FromParts(y, m, d, h, mi, s)); })
         .NewWith([make](int y, int m, int d, int h, int mi, int s, int ms) { return make(D::FromParts(y, m, d, h, mi, s, ms)); })
@@ -90,7 +90,7 @@ void RegisterDateTime(Binder& binder) {
         .ReadOnly("Date", [make](D& d) { return make(d.Date()); })
         .ReadOnly("TimeOfDay", [span](D& d) { return span(d.TimeOfDay()); })
         .Method("Add", [make](D& d, const TimeSpan* t) { return make(d.Add(Span(t))); })
-        .Method("AddTicks", [make](D& d, double ticks) { return make(d.Add({static_cast<std::int64_t>(ticks)})); })
+        .Method("AddTicks", [make](D& d, std::int64_t ticks) { return make(d.Add({ticks})); })
         .Method("AddMilliseconds", [make](D& d, double v) { return make(d.AddMilliseconds(v)); })
         .Method("AddSeconds", [make](D& d, double v) { return make(d.AddSeconds(v)); })
         .Method("AddMinutes", [make](D& d, double v) { return make(d.AddMinutes(v)); })

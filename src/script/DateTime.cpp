@@ -2,6 +2,7 @@
 
 #include "platform/core/Error.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <ctime>

@@ -46,6 +46,7 @@ TEST_F(SystemTypesTest, DateTimeArithmeticAndCalendar) {
         {"D.New(2009, 6, 15):ToString(\"'Day' d 'of' MMMM\")", "Day 15 of June"},
         {"D.New(2024, 7, 4, 15, 5, 9).Date", "2024-07-04 00:00:00"},
         {"D.New(2024, 7, 4, 15, 5, 9).TimeOfDay.TotalSeconds", "54309"},
+        {"D.New(621355968000000000):AddTicks(10000000)", "1970-01-01 00:00:01"},
     });
 }
 
@@ -66,7 +67,7 @@ TEST_F(SystemTypesTest, DateTimeParsingComparisonAndClock) {
         {"D.New(2024, 6, 1, 12, 0, 0):ToUniversalTime():ToLocalTime() == D.New(2024, 6, 1, 12, 0, 0)", "true"},
     });
     for (const char* bad : {"D.Parse('2023-02-29')", "D.Parse('soon')", "D.Parse('2024-01-01 25:00')", "D.New(2024, 13, 1)",
-                            "D.MaxValue:AddDays(1)"}) {
+                            "D.MaxValue:AddDays(1)", "D.New(1e300)", "D.New(-1)"}) {
         EXPECT_EQ(Eval(std::string("pcall(function() return ") + bad + " end)"), "false") << bad;
     }
     EXPECT_NE(Eval("select(2, pcall(D.Parse, 'soon'))").find("not a date and time"), std::string::npos);
