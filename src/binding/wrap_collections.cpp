@@ -71,6 +71,12 @@ private:
 
 using EnumeratorPtr = std::shared_ptr<Enumerator>;
 
+// The shared owner of the instance a method is called on.
+template <class T>
+std::shared_ptr<T> SharedSelf(lua_State* L) {
+    return Traits<std::shared_ptr<T>>::Check(L, 1);
+}
+
 // A host value handed to the script as a ScriptValue (a reference to its box).
 template <class T>
 ScriptValue AsValue(lua_State* L, std::shared_ptr<T> value) {
@@ -145,9 +151,9 @@ template <class T, class S>
 void Enumerable(ClassBuilder<T>& builder, S source) {
     builder
         .Method("GetEnumerator",
-                [source](T&, lua_State* L) { return std::make_shared<Enumerator>(source(Traits<std::shared_ptr<T>>::Check(L, 1))); })
+                [source](T&, lua_State* L) { return std::make_shared<Enumerator>(source(SharedSelf<T>(L))); })
         .Method("Pairs", [source](T&, lua_State* L) {
-            return PairsOf(L, std::make_shared<Enumerator>(source(Traits<std::shared_ptr<T>>::Check(L, 1))));
+            return PairsOf(L, std::make_shared<Enumerator>(source(SharedSelf<T>(L))));
         });
 }
 
@@ -190,7 +196,7 @@ void RegisterLists(Binder& binder) {
                     .Method("RemoveAt", &List::RemoveAt)
                     .Method("Clear", &List::Clear)
                     .Method("AsReadOnly", [](List&, lua_State* L) {
-                        return std::make_shared<ReadOnlyCollection>(ReadOnlyCollection{Traits<std::shared_ptr<List>>::Check(L, 1)});
+                        return std::make_shared<ReadOnlyCollection>(ReadOnlyCollection{SharedSelf<List>(L)});
                     });
     WritableList(list);
 
@@ -199,7 +205,8 @@ void RegisterLists(Binder& binder) {
                          if (length < 0) throw platform::ArgumentError("an array length is not negative");
                          return std::make_shared<ScriptArray>(std::vector<ScriptValue>(static_cast<std::size_t>(length)));
                      })
-                     .Function("FromTable", [](std::vector<ScriptValue> items) { return std::make_shared<ScriptArray>(std::move(items)); })
+                     .Function("FromTable",
+                               [](std::vector<ScriptValue> items) { return std::make_shared<ScriptArray>(std::move(items)); })
                      .ReadOnly("Length", [](ScriptArray& a) { return static_cast<double>(a.Count()); });
     WritableList(array);
 
@@ -237,9 +244,9 @@ void RegisterDictionary(Binder& binder) {
                 return std::make_tuple(found != nullptr, found ? *found : ScriptValue());
             })
             .Method("Clear", &D::Clear)
-            .ReadOnly("Keys", [](D&, lua_State* L) { return std::make_shared<KeyCollection>(KeyCollection{Traits<std::shared_ptr<D>>::Check(L, 1)}); })
+            .ReadOnly("Keys", [](D&, lua_State* L) { return std::make_shared<KeyCollection>(KeyCollection{SharedSelf<D>(L)}); })
             .ReadOnly("Values", [](D&, lua_State* L) {
-                return std::make_shared<ValueCollection>(ValueCollection{Traits<std::shared_ptr<D>>::Check(L, 1)});
+                return std::make_shared<ValueCollection>(ValueCollection{SharedSelf<D>(L)});
             })
             .Operator("__len", [](D* d, VarArgs) { return static_cast<double>(Required(d, "dictionary").Count()); });
     Enumerable(dictionary, [](std::shared_ptr<D> self) { return EntrySource(self, &PairOf, true); });
@@ -253,7 +260,9 @@ void RegisterDictionary(Binder& binder) {
     Enumerable(values, [](std::shared_ptr<ValueCollection> self) { return EntrySource(self->dictionary, &ValueOfEntry, false); });
 
     Define<KeyValuePair>(binder, ClassKind::Class, kGeneric, "KeyValuePair")
-        .NewWith([](ScriptValue k, ScriptValue v) { return std::make_shared<KeyValuePair>(KeyValuePair{std::move(k), std::move(v)}); })
+        .NewWith([](ScriptValue k, ScriptValue v) {
+            return std::make_shared<KeyValuePair>(KeyValuePair{std::move(k), std::move(v)});
+        })
         .ReadOnly("Key", [](KeyValuePair& p) { return p.key; })
         .ReadOnly("Value", [](KeyValuePair& p) { return p.value; });
 }

@@ -264,7 +264,8 @@ void RegisterTypes(Binder& binder) {
         .ReadOnly("Namespace", [](Type& t) { return t.info->ns; })
         .ReadOnly("BaseType", [](Type& t) { return TypeOf(t.info->base); })
         .ReadOnly("IsEnum", [](Type& t) { return t.info->kind == ClassKind::Enumeration; })
-        .Method("IsSubclassOf", [](Type& t, const Type* other) { return other && t.info != other->info && t.info->DerivesFrom(other->info); })
+        .Method("IsSubclassOf",
+                [](Type& t, const Type* other) { return other && t.info != other->info && t.info->DerivesFrom(other->info); })
         .Operator("__eq", [](const Type* a, const Type* b) { return a && b && a->info == b->info; })
         .Operator("__tostring", [](const Type* t) { return Required(t, "type").info->fullName(); });
 

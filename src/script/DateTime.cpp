@@ -49,6 +49,9 @@ std::string Padded(std::int64_t value, std::size_t width) {
     return digits;
 }
 
+// A month or day name: abbreviated to three letters for a run of three.
+std::string Named(const char* name, std::size_t run) { return run == 3 ? std::string(name, 3) : std::string(name); }
+
 // Reads up to `maxDigits` digits (at least one) at `at`; FormatError otherwise.
 int ReadNumber(std::string_view text, std::size_t& at, std::size_t maxDigits) {
     int value = 0;
@@ -71,7 +74,9 @@ void Expect(std::string_view text, std::size_t& at, std::string_view oneOf) {
 }  // namespace
 
 DateTime::DateTime(std::int64_t ticks, Kind kind) : ticks_(ticks), kind_(kind) {
-    if (ticks < 0 || ticks > kMaxTicks) throw platform::ArgumentError("date and time out of range: " + std::to_string(ticks) + " ticks");
+    if (ticks < 0 || ticks > kMaxTicks) {
+        throw platform::ArgumentError("date and time out of range: " + std::to_string(ticks) + " ticks");
+    }
 }
 
 bool DateTime::IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
@@ -196,8 +201,8 @@ std::string DateTime::ToString(std::string_view format) const {
         const int hour12 = Hour() % 12 == 0 ? 12 : Hour() % 12;
         switch (c) {
             case 'y': out += run <= 2 ? Padded(civil.year % 100, run) : Padded(civil.year, run); break;
-            case 'M': out += run >= 4 ? kMonthNames[civil.month - 1] : run == 3 ? std::string(kMonthNames[civil.month - 1], 3) : Padded(civil.month, run); break;
-            case 'd': out += run >= 4 ? kDayNames[DayOfWeek()] : run == 3 ? std::string(kDayNames[DayOfWeek()], 3) : Padded(civil.day, run); break;
+            case 'M': out += run >= 3 ? Named(kMonthNames[civil.month - 1], run) : Padded(civil.month, run); break;
+            case 'd': out += run >= 3 ? Named(kDayNames[DayOfWeek()], run) : Padded(civil.day, run); break;
             case 'H': out += Padded(Hour(), std::min<std::size_t>(run, 2)); break;
             case 'h': out += Padded(hour12, std::min<std::size_t>(run, 2)); break;
             case 'm': out += Padded(Minute(), std::min<std::size_t>(run, 2)); break;
