@@ -93,6 +93,12 @@ public:
         p.isStatic = true;
         return *this;
     }
+    // Host members taking arrays take the class's values too, as the items `items(self)` gives.
+    template <class F>
+    ClassBuilder& AsArray(F items) {
+        info_.pushAsArray = [items](lua_State* L, int index) { binding::Push(L, items(CheckSelf<T>(L, index))); };
+        return *this;
+    }
     // A metamethod of the instances, e.g. Operator("__add", [](T& a, T& b) {...}).
     // The forms take every operand as an argument, the instance need not be first.
     template <class F>

@@ -3,6 +3,7 @@
 #include "binder/Lua.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -58,6 +59,9 @@ struct ClassInfo {
     bool hasConstructor = false;
     // Kept out of the state until first used (see Binder::StageFirstUse).
     bool firstUse = false;
+    // Host collections: pushes the value at a stack index as an array table,
+    // so that host members taking arrays take the collection too.
+    std::function<void(lua_State*, int)> pushAsArray;
 
     std::map<std::string, std::unique_ptr<OverloadSet>, std::less<>> functions;
     std::map<std::string, PropertyInfo, std::less<>> properties;

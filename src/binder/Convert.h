@@ -210,21 +210,37 @@ struct Traits<std::optional<T>> {
     }
 };
 
+// Whether the value at `index` is a host collection that reads as an array
+// (ClassInfo::pushAsArray); PushAsArray pushes that array table.
+bool IsArrayView(lua_State* L, int index);
+void PushAsArray(lua_State* L, int index);
+
+// Arrays cross as array tables; a host collection (a List) serves as one too.
 template <class T>
 struct Traits<std::vector<T>, std::enable_if_t<!std::is_same_v<T, std::uint8_t>>> {
-    static bool Is(lua_State* L, int i) { return lua_istable(L, i); }
+    static bool Is(lua_State* L, int i) { return lua_istable(L, i) || IsArrayView(L, i); }
     static std::vector<T> Check(lua_State* L, int i) {
-        if (!Is(L, i)) throw BadArgument(i, Expected(L, i, "array table"));
+        const int argument = i < 0 ? lua_gettop(L) + i + 1 : i;
+        if (lua_istable(L, argument)) return FromTable(L, argument, argument);
+        if (!IsArrayView(L, argument)) throw BadArgument(argument, Expected(L, argument, "array table"));
+        PushAsArray(L, argument);
+        // The array leaves the stack on every path, also when an element has the wrong type.
+        struct Pop {
+            lua_State* L;
+            ~Pop() { lua_pop(L, 1); }
+        } pop{L};
+        return FromTable(L, lua_gettop(L), argument);
+    }
+    static std::vector<T> FromTable(lua_State* L, int table, int argument) {
         std::vector<T> values;
-        const int count = static_cast<int>(lua_objlen(L, i));
-        const int table = i < 0 ? lua_gettop(L) + i + 1 : i;
+        const int count = static_cast<int>(lua_objlen(L, table));
         for (int k = 1; k <= count; ++k) {
             lua_rawgeti(L, table, k);
             try {
                 values.push_back(Traits<T>::Check(L, -1));
             } catch (const BadArgument&) {
                 lua_pop(L, 1);
-                throw BadArgument(table, "array element " + std::to_string(k) + " has the wrong type");
+                throw BadArgument(argument, "array element " + std::to_string(k) + " has the wrong type");
             }
             lua_pop(L, 1);
         }

@@ -165,6 +165,7 @@ void ReadableList(ClassBuilder<T>& builder, F list) {
         .Method("Contains", [list](T& self, lua_State* L, ScriptValue v) { return IndexOf(L, list(self).items(), v) >= 0; })
         .Method("IndexOf", [list](T& self, lua_State* L, ScriptValue v) { return IndexOf(L, list(self).items(), v); })
         .Method("ToTable", [list](T& self) { return list(self).items(); })
+        .AsArray([list](T& self) { return list(self).items(); })
         .Operator("__len", [list](T* self, VarArgs) { return static_cast<double>(list(Required(self, "list")).Count()); });
 }
 

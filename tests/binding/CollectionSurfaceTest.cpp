@@ -67,6 +67,18 @@ TEST_F(CollectionSurfaceTest, ArraysHaveAFixedLengthAndReadOnlyViewsFollowTheirL
     EXPECT_EQ(Eval("n"), "2");
 }
 
+// A host member taking an array takes a host list or array as well.
+TEST_F(CollectionSurfaceTest, HostMembersTakingArraysTakeHostCollections) {
+    Run("list = G.List.New({'a', 'b'}); list:Add('c')");
+    EXPECT_EQ(Eval("System.String.Join(',', list)"), "a,b,c");
+    EXPECT_EQ(Eval("System.String.Join('-', list:AsReadOnly())"), "a-b-c");
+    EXPECT_EQ(Eval("System.String.Join('+', System.Array.FromTable({'x', 'y'}))"), "x+y");
+    EXPECT_EQ(Eval("G.List.New(list).Count"), "3");
+    EXPECT_NE(Eval("select(2, pcall(System.String.Join, ',', G.List.New({{}})))").find("array element 1 has the wrong type"),
+              std::string::npos);
+    EXPECT_NE(Eval("select(2, pcall(System.String.Join, ',', G.Dictionary.New()))").find("array table expected"), std::string::npos);
+}
+
 TEST_F(CollectionSurfaceTest, DictionariesKeepInsertionOrderAndOfferKeysValuesAndPairs) {
     Run(R"(
         d = G.Dictionary.New()
