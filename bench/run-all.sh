@@ -33,6 +33,7 @@ run "lz4: Decompress vs block decoder" bash bench/lz4.sh
 run "script update, current vs md5sum" bash bench/boot.sh
 run "CallFunction vs raw lua_pcall" "$BUILD_DIR/bench/bench_script"
 run "scheduler frame vs bare resume" "$BUILD_DIR/bench/bench_scheduler"
+run "global reads with first-use hook vs bare" "$BUILD_DIR/bench/bench_binding_globals"
 run "OnReceive vs copying each frame" "$BUILD_DIR/bench/bench_net" --benchmark_filter='OnReceive|CopyEachFrame'
 run "LoadAllAssets vs curl" bash bench/store.sh
 

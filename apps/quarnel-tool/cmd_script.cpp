@@ -17,7 +17,7 @@ void PrintSurface() {
     nlohmann::json description;
     {
         quarnel::binding::Binder binder(L.get());
-        quarnel::binding::RegisterSurface(binder);
+        quarnel::binding::RegisterWholeSurface(binder);
         description = quarnel::binding::DescribeSurface(binder);
     }
     std::cout << description.dump(2) << "\n";

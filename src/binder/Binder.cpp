@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdio>
 #include <new>
+#include <set>
 
 namespace quarnel::binding {
 namespace {
@@ -58,42 +59,77 @@ int CallOverloads(const OverloadSet& set, lua_State* L) {
     throw platform::ArgumentError("no form takes the arguments (" + ArgumentTypes(L, first, last) + ")");
 }
 
-// __index of instances and table values: the class's functions (upvalue 2)
-// first, then its properties; `getter` invokes the property found.
-template <class Getter>
-int IndexThroughClass(lua_State* L, Getter getter) {
-    lua_pushvalue(L, 2);
-    lua_rawget(L, lua_upvalueindex(2));
-    if (!lua_isnil(L, -1) || lua_type(L, 2) != LUA_TSTRING) return 1;
-    lua_pop(L, 1);
-    const ClassInfo* info = ClassOf(L, 1);
-    size_t length = 0;
-    const char* key = lua_tolstring(L, 2, &length);
-    auto it = info->allProperties.find(std::string_view(key, length));
-    if (it == info->allProperties.end()) {
-        lua_pushnil(L);
-        return 1;
+// `value[key]` and `value[key] = v` call the class's get_Item and set_Item
+// when a form of them takes the key (and value): false when none does.
+bool CallIndexer(lua_State* L, const ClassInfo& info, const char* name, int& results) {
+    for (const ClassInfo* c = &info; c; c = c->base) {
+        auto it = c->functions.find(std::string_view(name));
+        if (it == c->functions.end()) continue;
+        const OverloadSet& set = *it->second;
+        const int last = lua_gettop(L);
+        for (const auto& overload : set.overloads) {
+            if (!overload->Accepts(L, 2, last)) continue;
+            results = Binder::Guarded(L, set.qualifiedName.c_str(), [&] { return overload->Invoke(L, 1, 2); });
+            return true;
+        }
+        return false;
     }
-    return getter(key, *it->second);
+    return false;
 }
 
+const PropertyInfo* PropertyAt(lua_State* L, const ClassInfo& info, int key) {
+    if (lua_type(L, key) != LUA_TSTRING) return nullptr;
+    size_t length = 0;
+    const char* text = lua_tolstring(L, key, &length);
+    auto it = info.allProperties.find(std::string_view(text, length));
+    return it == info.allProperties.end() ? nullptr : it->second;
+}
+
+// __index of instances and table values: the class's functions (upvalue 2)
+// first, then its properties (`getter` invokes the one found); any other key
+// goes to `otherKey`.
+template <class Getter, class OtherKey>
+int IndexThroughClass(lua_State* L, Getter getter, OtherKey otherKey) {
+    lua_pushvalue(L, 2);
+    lua_rawget(L, lua_upvalueindex(2));
+    if (!lua_isnil(L, -1)) return 1;
+    lua_pop(L, 1);
+    if (const PropertyInfo* property = PropertyAt(L, *ClassOf(L, 1), 2)) {
+        return getter(lua_tostring(L, 2), *property);
+    }
+    return otherKey();
+}
+
+int PushNil(lua_State* L) {
+    lua_pushnil(L);
+    return 1;
+}
+
+// Members and properties first; any other key goes to the class's indexer when it has one.
 int InstanceIndex(lua_State* L) {
-    return IndexThroughClass(L, [L](const char* key, const PropertyInfo& property) {
-        const int self = property.isStatic ? 0 : 1;
-        return Binder::Guarded(L, key, [&] { return property.getter->Invoke(L, self, 3); });
-    });
+    return IndexThroughClass(
+        L,
+        [L](const char* key, const PropertyInfo& property) {
+            const int self = property.isStatic ? 0 : 1;
+            return Binder::Guarded(L, key, [&] { return property.getter->Invoke(L, self, 3); });
+        },
+        [L] {
+            int results = 0;
+            if (CallIndexer(L, *ClassOf(L, 1), "get_Item", results)) return results;
+            return PushNil(L);
+        });
 }
 
 int InstanceNewIndex(lua_State* L) {
     const ClassInfo* info = ClassOf(L, 1);
-    const std::string key = KeyText(L, 2);
-    auto it = info->allProperties.find(key);
-    const std::string where = info->fullName() + "." + key;
+    const PropertyInfo* property = PropertyAt(L, *info, 2);
+    int results = 0;
+    if (!property && CallIndexer(L, *info, "set_Item", results)) return 0;
+    const std::string where = info->fullName() + "." + KeyText(L, 2);
     return Binder::Guarded(L, where.c_str(), [&]() -> int {
-        if (it == info->allProperties.end()) throw platform::ArgumentError("no such property");
-        const PropertyInfo& property = *it->second;
-        if (!property.setter) throw platform::ArgumentError("the property is read-only");
-        property.setter->Invoke(L, property.isStatic ? 0 : 1, 3);
+        if (!property) throw platform::ArgumentError("no such property");
+        if (!property->setter) throw platform::ArgumentError("the property is read-only");
+        property->setter->Invoke(L, property->isStatic ? 0 : 1, 3);
         return 0;
     });
 }
@@ -107,7 +143,7 @@ int TableValueIndex(lua_State* L) {
             return 1;
         }
         return Binder::Guarded(L, key, [&] { return property.getter->Invoke(L, 0, 1); });
-    });
+    }, [L] { return PushNil(L); });
 }
 
 int ClassIndex(lua_State* L) {
@@ -173,11 +209,6 @@ int CallbackNew(lua_State* L) {
     }
     lua_pushvalue(L, index);
     return 1;
-}
-
-int BoxGc(lua_State* L) {
-    if (Box* box = Binder::ToBox(L, 1)) box->~Box();
-    return 0;
 }
 
 int BoxEq(lua_State* L) {
@@ -298,8 +329,9 @@ void SetClassMetatable(lua_State* L, int table, ClassInfo& info) {
 }
 
 // The metatable of the class's instances; `shared` are the registry references
-// of the __eq, __gc and __tostring every class uses.
-int MakeInstanceMetatable(lua_State* L, int table, ClassInfo& info, const SharedMetamethods& shared) {
+// of the __eq, __gc and __tostring every class uses unless it has its own.
+int MakeInstanceMetatable(lua_State* L, int table, ClassInfo& info, const SharedMetamethods& shared,
+                          lua_CFunction dispatch) {
     lua_newtable(L);
     lua_pushlightuserdata(L, &kClassKey);
     lua_pushlightuserdata(L, &info);
@@ -314,6 +346,16 @@ int MakeInstanceMetatable(lua_State* L, int table, ClassInfo& info, const Shared
     for (const auto& [name, ref] : shared) {
         lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
         lua_setfield(L, -2, name);
+    }
+    // Operators replace the shared defaults; the nearest class defining one wins.
+    std::set<std::string, std::less<>> defined;
+    for (const ClassInfo* c = &info; c; c = c->base) {
+        for (const auto& [name, set] : c->operators) {
+            if (!defined.insert(name).second) continue;
+            lua_pushlightuserdata(L, set.get());
+            lua_pushcclosure(L, dispatch, 1);
+            lua_setfield(L, -2, name.c_str());
+        }
     }
     return luaL_ref(L, LUA_REGISTRYINDEX);
 }
@@ -356,7 +398,7 @@ Binder::Binder(lua_State* L) : life_(std::make_shared<StateLife>()) {
 
     lua_pushcfunction(L, BoxEq);
     eqRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
-    lua_pushcfunction(L, BoxGc);
+    lua_pushcfunction(L, CollectBox);
     gcRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
     lua_pushcfunction(L, BoxToString);
     tostringRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
@@ -387,8 +429,15 @@ Binder& Binder::Of(lua_State* L) {
 
 ClassInfo& Binder::Add(std::unique_ptr<ClassInfo> info) {
     ClassInfo& added = *info;
-    if (FindByName(added.fullName())) {
+    const bool stagedTwice = std::any_of(staged_.begin(), staged_.end(),
+                                         [&](const auto& held) { return held->fullName() == added.fullName(); });
+    if (FindByName(added.fullName()) || stagedTwice) {
         throw platform::StateError("script class registered twice: " + added.fullName());
+    }
+    if (staging_) {
+        added.firstUse = true;
+        staged_.push_back(std::move(info));
+        return added;
     }
     if (added.type != typeid(void)) byType_[added.type] = &added;
     classes_.push_back(std::move(info));
@@ -405,6 +454,116 @@ const ClassInfo* Binder::FindByName(std::string_view fullName) const {
         if (info->fullName() == fullName) return info.get();
     }
     return nullptr;
+}
+
+const ClassInfo* Binder::Require(std::type_index type) {
+    if (const ClassInfo* info = Find(type)) return info;
+    const bool held = std::any_of(staged_.begin(), staged_.end(), [&](const auto& info) { return info->type == type; });
+    return held && RegisterFirstUse() ? Find(type) : nullptr;
+}
+
+const ClassInfo* Binder::RequireByName(std::string_view fullName) {
+    if (const ClassInfo* info = FindByName(fullName)) return info;
+    const bool held =
+        std::any_of(staged_.begin(), staged_.end(), [&](const auto& info) { return info->fullName() == fullName; });
+    return held && RegisterFirstUse() ? FindByName(fullName) : nullptr;
+}
+
+void Binder::StageFirstUse(const std::function<void(Binder&)>& define) {
+    staging_ = true;
+    try {
+        define(*this);
+    } catch (...) {
+        staging_ = false;
+        throw;
+    }
+    staging_ = false;
+    if (!staged_.empty()) InstallGlobalHook();
+}
+
+bool Binder::RegisterFirstUse() {
+    if (staged_.empty()) return false;
+    RemoveGlobalHook();
+    std::vector<std::unique_ptr<ClassInfo>> group = std::move(staged_);
+    staged_.clear();
+    for (auto& info : group) {
+        if (info->type != typeid(void)) byType_[info->type] = info.get();
+        classes_.push_back(std::move(info));
+    }
+    Publish();
+    return true;
+}
+
+// Registers the group when a script first reads one of its global names.
+int Binder::GlobalMiss(lua_State* L) {
+    Binder* binder = Find(L);
+    return Guarded(L, "first use of a script class", [&] {
+        if (binder) binder->RegisterFirstUse();
+        lua_pushvalue(L, 2);
+        lua_rawget(L, 1);
+        return 1;
+    });
+}
+
+// A Lua function, so that misses of other names stay in compiled code: it
+// calls into the host only for the group's own global names (its first
+// upvalue, a set that a later StageFirstUse adds to).
+void Binder::InstallGlobalHook() {
+    static constexpr char kHook[] =
+        "local names, register = ...\n"
+        "return function(globals, key) if names[key] then return register(globals, key) end end";
+    lua_State* L = state();
+    const int top = lua_gettop(L);
+    if (globalHookRef_ != LUA_NOREF) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, globalHookRef_);
+        lua_getfield(L, -1, "__index");
+        lua_getupvalue(L, -1, 1);
+    } else {
+        if (lua_getmetatable(L, LUA_GLOBALSINDEX)) {
+            lua_settop(L, top);
+            throw platform::StateError("the global table already has a metatable; the first-use hook needs it");
+        }
+        if (luaL_loadbuffer(L, kHook, sizeof(kHook) - 1, "=first use") != 0) {
+            const std::string error = lua_tostring(L, -1);
+            lua_settop(L, top);
+            throw platform::StateError("first-use hook: " + error);
+        }
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_insert(L, -3);
+        lua_pushcfunction(L, GlobalMiss);
+        lua_call(L, 2, 1);
+        lua_newtable(L);
+        lua_insert(L, -2);
+        lua_setfield(L, -2, "__index");
+        lua_pushvalue(L, -1);
+        globalHookRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
+        lua_setmetatable(L, LUA_GLOBALSINDEX);
+    }
+    for (const auto& info : staged_) {
+        const std::string full = info->fullName();
+        lua_pushboolean(L, 1);
+        lua_setfield(L, -2, full.substr(0, full.find('.')).c_str());
+    }
+    lua_settop(L, top);
+}
+
+// Leaves a metatable a script put there in its place.
+void Binder::RemoveGlobalHook() {
+    if (globalHookRef_ == LUA_NOREF) return;
+    lua_State* L = state();
+    StackGuard guard(L);
+    if (lua_getmetatable(L, LUA_GLOBALSINDEX)) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, globalHookRef_);
+        const bool ours = lua_rawequal(L, -1, -2) != 0;
+        lua_pop(L, 2);
+        if (ours) {
+            lua_pushnil(L);
+            lua_setmetatable(L, LUA_GLOBALSINDEX);
+        }
+    }
+    luaL_unref(L, LUA_REGISTRYINDEX, globalHookRef_);
+    globalHookRef_ = LUA_NOREF;
 }
 
 void Binder::Publish() {
@@ -469,7 +628,7 @@ void Binder::PublishClass(ClassInfo& info) {
         info.instanceMetaRef = MakeTableValueMetatable(L, table, info, Dispatch);
     } else if (info.kind == ClassKind::Class || info.kind == ClassKind::ComponentClass) {
         const SharedMetamethods shared{{{"__eq", eqRef_}, {"__gc", gcRef_}, {"__tostring", tostringRef_}}};
-        info.instanceMetaRef = MakeInstanceMetatable(L, table, info, shared);
+        info.instanceMetaRef = MakeInstanceMetatable(L, table, info, shared, Dispatch);
     }
     lua_pop(L, 1);
 }
@@ -498,7 +657,7 @@ void Binder::PushObject(lua_State* L, platform::Object* object, const ClassInfo*
         lua_pushnil(L);
         return;
     }
-    const ClassInfo* cls = Find(typeid(*object));
+    const ClassInfo* cls = Require(typeid(*object));
     if (!cls || cls->instanceMetaRef == LUA_NOREF) cls = staticClass;
     if (!cls || cls->instanceMetaRef == LUA_NOREF) {
         throw platform::StateError("host class is not registered for scripts: " + object->name());
@@ -516,6 +675,7 @@ void Binder::PushObject(lua_State* L, platform::Object* object, const ClassInfo*
     box->cls = cls;
     box->engine = true;
     box->handle = object->handle();
+    ++counts_.liveObjects;
     lua_rawgeti(L, LUA_REGISTRYINDEX, cls->instanceMetaRef);
     lua_setmetatable(L, -2);
     lua_pushnumber(L, static_cast<lua_Number>(object->instanceId()));
@@ -535,6 +695,7 @@ void Binder::PushValue(lua_State* L, std::shared_ptr<void> value, void* raw, con
     box->cls = cls;
     box->value = std::move(value);
     box->raw = raw;
+    ++counts_.liveObjects;
     lua_rawgeti(L, LUA_REGISTRYINDEX, cls->instanceMetaRef);
     lua_setmetatable(L, -2);
 }
@@ -552,7 +713,18 @@ void Binder::PushTraceback(lua_State* L) const { lua_rawgeti(L, LUA_REGISTRYINDE
 void Binder::CollectReferences() {
     lua_State* L = state();
     for (int ref : life_->released) luaL_unref(L, LUA_REGISTRYINDEX, ref);
+    counts_.releasedLastStep = life_->released.size();
+    counts_.releasedTotal += counts_.releasedLastStep;
     life_->released.clear();
+}
+
+int Binder::CollectBox(lua_State* L) {
+    Box* box = ToBox(L, 1);
+    if (!box) return 0;
+    box->~Box();
+    // Boxes collected while the state closes outlive the binder.
+    if (Binder* binder = Find(L); binder && binder->counts_.liveObjects > 0) --binder->counts_.liveObjects;
+    return 0;
 }
 
 int Binder::Guarded(lua_State* L, const char* where, const std::function<int()>& body) {

@@ -45,9 +45,31 @@ public:
     ClassInfo& Add(std::unique_ptr<ClassInfo> info);
     const ClassInfo* Find(std::type_index type) const;
     const ClassInfo* FindByName(std::string_view fullName) const;
+    // Find and FindByName that register the on-first-use group when it holds the class.
+    const ClassInfo* Require(std::type_index type);
+    const ClassInfo* RequireByName(std::string_view fullName);
     const std::vector<std::unique_ptr<ClassInfo>>& classes() const { return classes_; }
     // Builds the script tables of every class added since the last call.
     void Publish();
+
+    // The on-first-use group: the classes `define` adds are held back, out of
+    // the registry and the state, until a script reads one of their global
+    // names (a hook on the global table's misses), RequireByName names one or
+    // the host pushes one. Then the whole group is registered and published,
+    // and the hook leaves the global table. A script that replaces the global
+    // table's metatable loses the name trigger; the other two still work.
+    void StageFirstUse(const std::function<void(Binder&)>& define);
+    // Registers and publishes the held-back group; false when none is held.
+    bool RegisterFirstUse();
+    bool firstUsePending() const { return !staged_.empty(); }
+
+    // What a script author chasing leaks looks at.
+    struct Counts {
+        std::size_t liveObjects = 0;        // host objects and values held by the state
+        std::size_t releasedLastStep = 0;   // references freed by the last CollectReferences
+        std::size_t releasedTotal = 0;
+    };
+    const Counts& counts() const { return counts_; }
 
     // Host object translation.
     void PushObject(lua_State* L, platform::Object* object, const ClassInfo* staticClass);
@@ -72,12 +94,20 @@ public:
 private:
     void PublishClass(ClassInfo& info);
     void PushNamespaceSlot(lua_State* L, const std::string& path);
+    void InstallGlobalHook();
+    void RemoveGlobalHook();
     static int Dispatch(lua_State* L);
+    static int GlobalMiss(lua_State* L);
+    static int CollectBox(lua_State* L);
 
     StateLifePtr life_;
     std::vector<std::unique_ptr<ClassInfo>> classes_;
     std::unordered_map<std::type_index, const ClassInfo*> byType_;
     std::size_t published_ = 0;
+    std::vector<std::unique_ptr<ClassInfo>> staged_;
+    bool staging_ = false;
+    int globalHookRef_ = LUA_NOREF;
+    Counts counts_;
     int tracebackRef_ = LUA_NOREF;
     int objectCacheRef_ = LUA_NOREF;
     int eqRef_ = LUA_NOREF;

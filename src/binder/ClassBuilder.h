@@ -43,7 +43,9 @@ public:
         info_.tableValue = true;
         return *this;
     }
-    // A metamethod of a table value, called with the operands as arguments.
+    // A metamethod of the instances or of a table value, e.g.
+    // Operator("__add", [](T& a, T& b) {...}). The forms take every operand as
+    // an argument; the instance need not be first.
     template <class F>
     ClassBuilder& Operator(const std::string& metamethod, F f) {
         AddTo(info_.operators, metamethod, false, binding::Function(std::move(f)));
@@ -114,6 +116,12 @@ public:
         p.getter = binding::Function(std::move(getter));
         p.setter = binding::Function(std::move(setter));
         p.isStatic = true;
+        return *this;
+    }
+    // Host members taking arrays take the class's values too, as the items `items(self)` gives.
+    template <class F>
+    ClassBuilder& AsArray(F items) {
+        info_.pushAsArray = [items](lua_State* L, int index) { binding::Push(L, items(CheckSelf<T>(L, index))); };
         return *this;
     }
     ClassBuilder& Constant(const std::string& name, ConstantValue value) {

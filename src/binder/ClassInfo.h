@@ -3,6 +3,7 @@
 #include "binder/Lua.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -62,10 +63,17 @@ struct ClassInfo {
     // What the reference says of the class beyond its members (what it
     // stands for here, what it leaves out).
     std::string note;
+    // Kept out of the state until first used (see Binder::StageFirstUse).
+    bool firstUse = false;
+    // Host collections: pushes the value at a stack index as an array table,
+    // so that host members taking arrays take the collection too.
+    std::function<void(lua_State*, int)> pushAsArray;
 
     std::map<std::string, std::unique_ptr<OverloadSet>, std::less<>> functions;
     std::map<std::string, PropertyInfo, std::less<>> properties;
-    // Table values only: "__add", "__eq", "__tostring", ... of their metatable.
+    // Metamethods (__add, __sub, __eq, __lt, __le, __call, __len, __unm,
+    // __tostring...) of the instances, or of the shared metatable of table
+    // values; inherited by derived classes; operands in either order.
     std::map<std::string, std::unique_ptr<OverloadSet>, std::less<>> operators;
     std::vector<std::pair<std::string, ConstantValue>> constants;
     std::vector<std::pair<std::string, std::int64_t>> enumValues;

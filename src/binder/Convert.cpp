@@ -11,6 +11,20 @@ std::string Expected(lua_State* L, int index, const char* what) {
     return std::string(what) + " expected, got " + got;
 }
 
+namespace {
+const ClassInfo* ArrayViewClass(lua_State* L, int index) {
+    Box* box = Binder::ToBox(L, index);
+    for (const ClassInfo* c = box ? box->cls : nullptr; c; c = c->base) {
+        if (c->pushAsArray) return c;
+    }
+    return nullptr;
+}
+}  // namespace
+
+bool IsArrayView(lua_State* L, int index) { return ArrayViewClass(L, index) != nullptr; }
+
+void PushAsArray(lua_State* L, int index) { ArrayViewClass(L, index)->pushAsArray(L, index); }
+
 float FieldNumber(lua_State* L, int table, const char* field) {
     lua_getfield(L, table, field);
     const float value = static_cast<float>(lua_tonumber(L, -1));

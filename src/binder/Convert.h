@@ -41,7 +41,7 @@ std::string Expected(lua_State* L, int index, const char* what);
 
 template <class T>
 const ClassInfo* ClassOf(lua_State* L) {
-    const ClassInfo* info = Binder::Of(L).Find(typeid(T));
+    const ClassInfo* info = Binder::Of(L).Require(typeid(T));
     if (!info) throw platform::StateError("host class is not registered for scripts");
     return info;
 }
@@ -133,12 +133,21 @@ struct Traits<LuaRef> {
 
 template <>
 struct Traits<LuaFunctionRef> {
-    static bool Is(lua_State* L, int i) { return lua_isfunction(L, i) || lua_isnoneornil(L, i); }
+    static bool Is(lua_State* L, int i) { return IsCallable(L, i) || lua_isnoneornil(L, i); }
     static LuaFunctionRef Check(lua_State* L, int i) {
         if (!Is(L, i)) throw BadArgument(i, Expected(L, i, "function"));
         return LuaFunctionRef::FromStack(L, i);
     }
     static void Push(lua_State* L, const LuaFunctionRef& v) { v.Push(L); }
+};
+
+// Returned by a method, gives the script back the value it called the method
+// on (its own box, class and identity kept), so that calls chain.
+struct SameInstance {};
+
+template <>
+struct Traits<SameInstance> {
+    static void Push(lua_State* L, SameInstance) { lua_pushvalue(L, 1); }
 };
 
 template <>
@@ -224,21 +233,37 @@ struct Traits<std::optional<T>> {
     }
 };
 
+// Whether the value at `index` is a host collection that reads as an array
+// (ClassInfo::pushAsArray); PushAsArray pushes that array table.
+bool IsArrayView(lua_State* L, int index);
+void PushAsArray(lua_State* L, int index);
+
+// Arrays cross as array tables; a host collection (a List) serves as one too.
 template <class T>
 struct Traits<std::vector<T>, std::enable_if_t<!std::is_same_v<T, std::uint8_t>>> {
-    static bool Is(lua_State* L, int i) { return lua_istable(L, i); }
+    static bool Is(lua_State* L, int i) { return lua_istable(L, i) || IsArrayView(L, i); }
     static std::vector<T> Check(lua_State* L, int i) {
-        if (!Is(L, i)) throw BadArgument(i, Expected(L, i, "array table"));
+        const int argument = i < 0 ? lua_gettop(L) + i + 1 : i;
+        if (lua_istable(L, argument)) return FromTable(L, argument, argument);
+        if (!IsArrayView(L, argument)) throw BadArgument(argument, Expected(L, argument, "array table"));
+        PushAsArray(L, argument);
+        // The array leaves the stack on every path, also when an element has the wrong type.
+        struct Pop {
+            lua_State* L;
+            ~Pop() { lua_pop(L, 1); }
+        } pop{L};
+        return FromTable(L, lua_gettop(L), argument);
+    }
+    static std::vector<T> FromTable(lua_State* L, int table, int argument) {
         std::vector<T> values;
-        const int count = static_cast<int>(lua_objlen(L, i));
-        const int table = i < 0 ? lua_gettop(L) + i + 1 : i;
+        const int count = static_cast<int>(lua_objlen(L, table));
         for (int k = 1; k <= count; ++k) {
             lua_rawgeti(L, table, k);
             try {
                 values.push_back(Traits<T>::Check(L, -1));
             } catch (const BadArgument&) {
                 lua_pop(L, 1);
-                throw BadArgument(table, "array element " + std::to_string(k) + " has the wrong type");
+                throw BadArgument(argument, "array element " + std::to_string(k) + " has the wrong type");
             }
             lua_pop(L, 1);
         }
@@ -349,7 +374,7 @@ T& CheckSelf(lua_State* L, int i) {
 // Script functions passed where the host expects a callback.
 template <class R, class... A>
 struct Traits<std::function<R(A...)>> {
-    static bool Is(lua_State* L, int i) { return lua_isfunction(L, i) || lua_isnoneornil(L, i); }
+    static bool Is(lua_State* L, int i) { return IsCallable(L, i) || lua_isnoneornil(L, i); }
     static std::function<R(A...)> Check(lua_State* L, int i) {
         LuaFunctionRef function = Traits<LuaFunctionRef>::Check(L, i);
         if (!function) return {};

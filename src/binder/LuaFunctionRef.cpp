@@ -6,10 +6,19 @@
 
 namespace quarnel::binding {
 
+bool IsCallable(lua_State* L, int index) {
+    if (lua_isfunction(L, index)) return true;
+    if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index)) return false;
+    lua_getfield(L, -1, "__call");
+    const bool callable = lua_isfunction(L, -1);
+    lua_pop(L, 2);
+    return callable;
+}
+
 LuaFunctionRef LuaFunctionRef::FromStack(lua_State* L, int index) {
     const int type = lua_type(L, index);
     if (type == LUA_TNIL || type == LUA_TNONE) return {};
-    if (type != LUA_TFUNCTION) {
+    if (!IsCallable(L, index)) {
         throw platform::ArgumentError(std::string("function expected, got ") + lua_typename(L, type));
     }
     return LuaFunctionRef(LuaRef::FromStack(L, index));

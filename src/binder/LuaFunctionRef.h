@@ -32,6 +32,9 @@ private:
     LuaRef ref_;
 };
 
+// A function, or a host value scripts call like one (a delegate).
+bool IsCallable(lua_State* L, int index);
+
 // Calls the function below `nargs` arguments on top of the stack, with the
 // traceback handler; pops them and returns every result. Throws ScriptError.
 std::vector<ScriptValue> ProtectedCall(lua_State* L, int nargs);

@@ -1,5 +1,6 @@
 #include "binding/Surface.h"
 
+#include "binder/ClassBuilder.h"
 #include "framework/SoundManager.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "resource/MemoryRelease.h"
@@ -15,12 +16,10 @@
 
 namespace quarnel::binding {
 
-void RegisterSurface(Binder& binder) {
-    RegisterPlatformSurface(binder);
-    RegisterWidgetSurface(binder);
-    RegisterBootSurface(binder);
-    RegisterScriptSurface(binder);
-    RegisterNetSurface(binder);
+namespace {
+
+void RegisterGlobalClasses(Binder& binder) {
+    RegisterFrameworkBaseSurface(binder);
     RegisterSpriteSurface(binder);
     RegisterCharacterSurface(binder);
     RegisterUISurface(binder);
@@ -33,7 +32,58 @@ void RegisterSurface(Binder& binder) {
     RegisterTextureSurface(binder);
     RegisterTextSurface(binder);
     RegisterPanelSurface(binder);
+}
+
+void RegisterEngineTables(Binder& binder) {
+    RegisterPlatformSurface(binder);
+    RegisterWidgetSurface(binder);
+    RegisterEngineWidgetBaseSurface(binder);
+    RegisterEventDataSurface(binder);
+    RegisterTexture2DSurface(binder);
+    RegisterParticleSystemSurface(binder);
     RegisterEngineSurface(binder);
+}
+
+void RegisterQuarnelTable(Binder& binder) {
+    RegisterScriptSurface(binder);
+    RegisterBootSurface(binder);
+    RegisterNetSurface(binder);
+    RegisterFrameworkLoaderSurface(binder);
+}
+
+void RegisterSystemTable(Binder& binder) {
+    RegisterLanguageLibrarySurface(binder);
+    RegisterEncodingSurface(binder);
+}
+
+// Callback types named inside their owner's table.
+void RegisterNestedCallbackTables(Binder& binder) {
+    DefineCallbackType(binder, "UIScrollContent", "OnInitialize");
+    DefineCallbackType(binder, "UIScrollContent", "OnItemChange");
+    DefineCallbackType(binder, "UIScrollContent", "OnRootChange");
+    DefineCallbackType(binder, "JmpAtlasMaker", "AtlasCallback");
+}
+
+}  // namespace
+
+// One pass, group by group, before the first script runs; bases are published
+// before the classes deriving from them whatever the group order.
+void RegisterSurface(Binder& binder) {
+    RegisterGlobalClasses(binder);
+    RegisterBindingRuntimeSurface(binder);
+    RegisterTweenLibrarySurface(binder);
+    RegisterEngineTables(binder);
+    RegisterQuarnelTable(binder);
+    RegisterSystemTable(binder);
+    RegisterUiEffectSurface(binder);
+    RegisterTweenPackEnums(binder);
+    RegisterNestedCallbackTables(binder);
+    binder.StageFirstUse(&RegisterFirstUseEngineTypes);
+}
+
+void RegisterWholeSurface(Binder& binder) {
+    RegisterSurface(binder);
+    binder.RegisterFirstUse();
 }
 
 void InstallSurface() {

@@ -30,6 +30,7 @@ nlohmann::json DescribeSurface(const Binder& binder) {
             for (const auto& [name, set] : info->operators) operators.push_back(name);
             entry["operators"] = operators;
         }
+        if (info->firstUse) entry["firstUse"] = true;
         nlohmann::json functions = nlohmann::json::array();
         for (const auto& [name, set] : info->functions) {
             if (name == "New") continue;

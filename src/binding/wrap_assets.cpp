@@ -72,7 +72,9 @@ void RegisterParticleManager(Binder& binder) {
         .Function("Stop", [](std::uint16_t id, GameObject* parent) { Particles::Stop(id, parent); });
 }
 
-void RegisterParticleSystem(Binder& binder) {
+}  // namespace
+
+void RegisterParticleSystemSurface(Binder& binder) {
     using platform::ParticleSystem;
     Define<ParticleSystem>(binder, ClassKind::ComponentClass, "", "ParticleSystem")
         .BaseName("Component")
@@ -90,7 +92,7 @@ void RegisterParticleSystem(Binder& binder) {
 }
 
 // The framework loader: templates arrive as one array per request.
-void RegisterFrameworkLoader(Binder& binder) {
+void RegisterFrameworkLoaderSurface(Binder& binder) {
     using Assets = std::vector<platform::Object*>;
     auto forScript = [](LuaFunctionRef function) -> ResourceManager::AssetsCallback {
         if (!function) return nullptr;
@@ -115,13 +117,9 @@ void RegisterFrameworkLoader(Binder& binder) {
         });
 }
 
-}  // namespace
-
 void RegisterAssetSurface(Binder& binder) {
     RegisterAtlasManager(binder);
     RegisterParticleManager(binder);
-    RegisterParticleSystem(binder);
-    RegisterFrameworkLoader(binder);
 }
 
 }  // namespace quarnel::binding

@@ -70,13 +70,15 @@ void RegisterSoundSurface(Binder& binder) {
 
 }  // namespace
 
-void RegisterBootSurface(Binder& binder) {
+void RegisterFrameworkBaseSurface(Binder& binder) {
     Define<Base>(binder, ClassKind::ComponentClass, "", "Base").BaseName("Component");
     Define<Manager>(binder, ClassKind::ComponentClass, "", "Manager").BaseName("Base");
     Define<View>(binder, ClassKind::ComponentClass, "", "View")
         .BaseName("Base")
         .Method("OnMessage", [](View& view, std::string name) { view.OnMessage(Message(std::move(name))); });
+}
 
+void RegisterBootSurface(Binder& binder) {
     Define<LuaBehaviour>(binder, ClassKind::ComponentClass, "Quarnel", "LuaBehaviour")
         .BaseName("View")
         .Method("AddClick", [](LuaBehaviour& b, GameObject* go, LuaFunctionRef f) { b.AddClick(go, std::move(f)); })
@@ -118,7 +120,6 @@ void RegisterBootSurface(Binder& binder) {
             manager.CreatePanel(name, [created](GameObject& panel) { created.Call(&panel); });
         })
         .Method("ClosePanel", [](PanelManager& manager, std::string name) { manager.ClosePanel(name); });
-    DefineCallbackType(binder, "System", "Action_NotiData");
 }
 
 }  // namespace quarnel::binding

@@ -56,9 +56,6 @@ void RegisterScrollContent(Binder& binder) {
         .Property("onRootChange", [](L& l) { return ScriptFunctionOf<OnRootChange>(l.onRootChange); },
                   [](L& l, LuaFunctionRef f) { SetScriptFunction<OnRootChange>(l.onRootChange, std::move(f)); })
         .ReadOnly("rectTransform", [](L& l) { return &l.rectTransform(); });
-    DefineCallbackType(binder, "UIScrollContent", "OnInitialize");
-    DefineCallbackType(binder, "UIScrollContent", "OnItemChange");
-    DefineCallbackType(binder, "UIScrollContent", "OnRootChange");
 }
 
 // The chart redraws when marked dirty through Graphic.

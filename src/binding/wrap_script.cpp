@@ -127,13 +127,9 @@ void RegisterAppConst(Binder& binder) {
 
 void RegisterLuaHelper(Binder& binder) {
     using H = LuaHelper;
-    Define<Encoding>(binder, ClassKind::Class, "System.Text", "Encoding")
-        .ReadOnly("CodePage", [](Encoding& e) { return e.codePage; })
-        .ReadOnly("WebName", [](Encoding& e) { return e.text->charset(); });
-
     Define<LuaHelper>(binder, ClassKind::StaticClass, "Quarnel", "LuaHelper")
         .Function("GetType", [](lua_State* L, std::string name) -> LuaRef {
-            const ClassInfo* info = Binder::Of(L).FindByName(name);
+            const ClassInfo* info = Binder::Of(L).RequireByName(name);
             if (!info || info->classTableRef == LUA_NOREF) return {};
             lua_rawgeti(L, LUA_REGISTRYINDEX, info->classTableRef);
             LuaRef table = LuaRef::FromStack(L, -1);
@@ -230,31 +226,6 @@ void RegisterLuaHelper(Binder& binder) {
         .StaticReadOnly("IsEditor", [] { return H::IsEditor; });
 }
 
-// The language library's time span, as far as the helper API takes one.
-void RegisterTimeSpan(Binder& binder) {
-    auto make = [](TimeSpan span) { return std::make_shared<TimeSpan>(span); };
-    Define<TimeSpan>(binder, ClassKind::Class, "System", "TimeSpan")
-        .NewWith([make](double ticks) { return make({static_cast<std::int64_t>(ticks)}); })
-        .NewWith([make](int hours, int minutes, int seconds) { return make(TimeSpan::FromParts(0, hours, minutes, seconds)); })
-        .NewWith([make](int days, int hours, int minutes, int seconds) {
-            return make(TimeSpan::FromParts(days, hours, minutes, seconds));
-        })
-        .NewWith([make](int days, int hours, int minutes, int seconds, int milliseconds) {
-            return make(TimeSpan::FromParts(days, hours, minutes, seconds, milliseconds));
-        })
-        .Function("FromMilliseconds", [make](double v) { return make(TimeSpan::FromMilliseconds(v)); })
-        .Function("FromSeconds", [make](double v) { return make(TimeSpan::FromSeconds(v)); })
-        .Function("FromMinutes", [make](double v) { return make(TimeSpan::FromMinutes(v)); })
-        .Function("FromHours", [make](double v) { return make(TimeSpan::FromHours(v)); })
-        .Function("FromDays", [make](double v) { return make(TimeSpan::FromDays(v)); })
-        .ReadOnly("Ticks", [](TimeSpan& t) { return static_cast<double>(t.ticks); })
-        .ReadOnly("TotalMilliseconds", &TimeSpan::TotalMilliseconds)
-        .ReadOnly("TotalSeconds", &TimeSpan::TotalSeconds)
-        .ReadOnly("TotalMinutes", &TimeSpan::TotalMinutes)
-        .ReadOnly("TotalHours", &TimeSpan::TotalHours)
-        .ReadOnly("TotalDays", &TimeSpan::TotalDays);
-}
-
 void RegisterLuaManager(Binder& binder) {
     Define<LuaManager>(binder, ClassKind::ComponentClass, "Quarnel", "LuaManager")
         .BaseName("Manager")
@@ -280,7 +251,12 @@ void RegisterScriptSurface(Binder& binder) {
     RegisterAppConst(binder);
     RegisterLuaHelper(binder);
     RegisterLuaManager(binder);
-    RegisterTimeSpan(binder);
+}
+
+void RegisterEncodingSurface(Binder& binder) {
+    Define<Encoding>(binder, ClassKind::Class, "System.Text", "Encoding")
+        .ReadOnly("CodePage", [](Encoding& e) { return e.codePage; })
+        .ReadOnly("WebName", [](Encoding& e) { return e.text->charset(); });
 }
 
 }  // namespace quarnel::binding

@@ -197,10 +197,8 @@ struct Traits<sprite::AtlasRectMap> {
     }
 };
 
-namespace {
-
 // Textures travel to scripts as engine objects; the sprite calls need no more of them.
-void RegisterTexture(Binder& binder) {
+void RegisterTexture2DSurface(Binder& binder) {
     Define<Texture2D>(binder, ClassKind::Class, "", "Texture2D")
         .BaseName("Texture")
         .ReadOnly("width", [](Texture2D& t) { return t.width(); })
@@ -210,6 +208,8 @@ void RegisterTexture(Binder& binder) {
         .Method("SetPixel", [](Texture2D& t, int x, int y, platform::Color c) { t.SetPixel(x, y, c); })
         .Method("Apply", &Texture2D::Apply);
 }
+
+namespace {
 
 void RegisterBmp(Binder& binder) {
     using sprite::Bmp;
@@ -354,7 +354,6 @@ void RegisterAtlasMaker(Binder& binder) {
                                                    ScriptAtlasCallback(std::move(callback)), std::move(actions));
                   })
         .StaticReadOnly("instance", [] { return &JmpAtlasMaker::instance(); });
-    DefineCallbackType(binder, "JmpAtlasMaker", "AtlasCallback");
 }
 
 void RegisterTexturePool(Binder& binder) {
@@ -376,7 +375,6 @@ void RegisterTexturePool(Binder& binder) {
 }  // namespace
 
 void RegisterSpriteSurface(Binder& binder) {
-    RegisterTexture(binder);
     RegisterBmp(binder);
     RegisterJmp(binder);
     RegisterRolePart(binder);

@@ -167,15 +167,16 @@ void RegisterSlider(Binder& binder) {
 
 }  // namespace
 
-void RegisterUISurface(Binder& binder) {
+void RegisterEventDataSurface(Binder& binder) {
     RegisterEventData(binder);
     RegisterTriggerType(binder);
+}
+
+void RegisterUISurface(Binder& binder) {
     RegisterLuaEvent(binder);
     RegisterEventBridges(binder);
     RegisterAnimationEvent(binder);
     RegisterSlider(binder);
-    // The listeners UILuaEvent takes: scripts pass plain functions for them.
-    DefineCallbackType(binder, "System", "Action_UILuaEvent");
 }
 
 }  // namespace quarnel::binding

@@ -136,6 +136,14 @@ void RegisterEffects(Binder& binder) {
         .Method("Reset", &UIFocusEffect::Reset)
         .Field("focusMaterial", &UIFocusEffect::focusMaterial);
 
+    Define<SizeFitter>(binder, ClassKind::ComponentClass, "", "SizeFitter")
+        .BaseName("ContentSizeFitter")
+        .Method("SetDirty", &SizeFitter::SetDirty);
+}
+
+}  // namespace
+
+void RegisterUiEffectSurface(Binder& binder) {
     using G = GradientColor;
     Define<GradientColor>(binder, ClassKind::ComponentClass, "UiEffect", "GradientColor")
         .BaseName("BaseMeshEffect")
@@ -154,16 +162,11 @@ void RegisterEffects(Binder& binder) {
         .Field("colorRight", &G::colorRight)
         .Property("curve", [](G& g) { return g.curve.Flattened(); },
                   [](G& g, std::vector<float> keys) { g.curve = ResponseCurve::FromFlattened(keys); });
-
-    Define<SizeFitter>(binder, ClassKind::ComponentClass, "", "SizeFitter")
-        .BaseName("ContentSizeFitter")
-        .Method("SetDirty", &SizeFitter::SetDirty);
 }
 
-}  // namespace
+void RegisterEngineWidgetBaseSurface(Binder& binder) { RegisterEngineBases(binder); }
 
 void RegisterSmallWidgetSurface(Binder& binder) {
-    RegisterEngineBases(binder);
     RegisterRawImages(binder);
     RegisterInputBridges(binder);
     RegisterEffects(binder);

@@ -25,4 +25,19 @@ TimeSpan TimeSpan::FromParts(int days, int hours, int minutes, int seconds, int 
             milliseconds * TicksPerMillisecond};
 }
 
+std::string TimeSpan::ToString() const {
+    const std::uint64_t magnitude = ticks < 0 ? 0 - static_cast<std::uint64_t>(ticks) : static_cast<std::uint64_t>(ticks);
+    auto two = [](std::uint64_t v) { return (v < 10 ? "0" : "") + std::to_string(v); };
+    std::string text = ticks < 0 ? "-" : "";
+    const std::uint64_t days = magnitude / TicksPerDay;
+    if (days > 0) text += std::to_string(days) + ".";
+    text += two(magnitude / TicksPerHour % 24) + ":" + two(magnitude / TicksPerMinute % 60) + ":" +
+            two(magnitude / TicksPerSecond % 60);
+    if (const std::uint64_t fraction = magnitude % TicksPerSecond; fraction > 0) {
+        const std::string digits = std::to_string(fraction);
+        text += "." + std::string(7 - digits.size(), '0') + digits;
+    }
+    return text;
+}
+
 }  // namespace quarnel

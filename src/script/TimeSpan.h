@@ -1,6 +1,8 @@
 #pragma once
 
+#include <compare>
 #include <cstdint>
+#include <string>
 
 namespace quarnel {
 
@@ -29,8 +31,17 @@ struct TimeSpan {
     double TotalMinutes() const { return static_cast<double>(ticks) / TicksPerMinute; }
     double TotalHours() const { return static_cast<double>(ticks) / TicksPerHour; }
     double TotalDays() const { return static_cast<double>(ticks) / TicksPerDay; }
+    // The parts, each with the sign of the whole span.
+    int Days() const { return static_cast<int>(ticks / TicksPerDay); }
+    int Hours() const { return static_cast<int>(ticks / TicksPerHour % 24); }
+    int Minutes() const { return static_cast<int>(ticks / TicksPerMinute % 60); }
+    int Seconds() const { return static_cast<int>(ticks / TicksPerSecond % 60); }
+    int Milliseconds() const { return static_cast<int>(ticks / TicksPerMillisecond % 1000); }
+    // "[-][d.]hh:mm:ss[.fffffff]", as the language library writes spans.
+    std::string ToString() const;
 
     friend bool operator==(TimeSpan, TimeSpan) = default;
+    friend auto operator<=>(TimeSpan a, TimeSpan b) { return a.ticks <=> b.ticks; }
 
 private:
     static TimeSpan FromScaled(double value, double millisecondsPerUnit);

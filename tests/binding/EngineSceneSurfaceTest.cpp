@@ -201,10 +201,8 @@ TEST_F(EngineSceneSurfaceTest, AudioSourcesPlayThroughTheMixerAndStopWithTheirOb
 
 TEST_F(EngineSceneSurfaceTest, AbsentFacilitiesAreNamedWithANoteAndTheFirstUseGroupJoinsLater) {
     EXPECT_EQ(Eval("Physics.Raycast(Vector3.zero, Vector3.forward, 100)"), "false");
-    EXPECT_EQ(Eval("BoxCollider"), "nil") << "the first-use group is not registered up front";
     binding::Binder& binder = host->state()->binder();
-    binding::RegisterFirstUseEngineTypes(binder);
-    binder.Publish();
+    EXPECT_EQ(binder.FindByName("BoxCollider"), nullptr) << "the first-use group is not registered up front";
     EXPECT_EQ(Eval("type(BoxCollider) .. ' ' .. type(RenderTexture) .. ' ' .. BlendWeights.FourBones"), "table table 4");
     const nlohmann::json surface = binding::DescribeSurface(binder);
     std::map<std::string, nlohmann::json> byName;

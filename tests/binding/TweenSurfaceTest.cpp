@@ -53,5 +53,43 @@ TEST_F(TweenSurfaceTest, ScriptsBuildAndPlayPresetSequences) {
               std::string::npos);
 }
 
+// A chain of setters over a sequence keeps the sequence; the delay, yoyo
+// loops and linear ease show in the object's position frame by frame.
+TEST_F(TweenSurfaceTest, ChainedSettersDriveASequenceOverEngineFrames) {
+    Run(R"(
+        seq = Sequence.Create():Pause()
+        local step = TweenPack.DoMove(seq, mover, {x = 4, y = 0, z = 0}, 1, TweenPack.ETweenAddKind.Append)
+        step:SetEase(Ease.Linear)
+        chained = seq:SetLoops(2, LoopType.Yoyo):SetDelay(0.5):OnComplete(function() done = true end)
+        sameSequence = rawequal(chained, seq) and chained.AppendInterval ~= nil
+        seq:Play()
+    )");
+    EXPECT_EQ(Eval("sameSequence"), "true");
+    EXPECT_EQ(Eval("seq:Duration()"), "2");
+    EXPECT_EQ(Eval("seq:Loops()"), "2");
+    // Seconds since play, and x: half a second of delay, 0 to 4 in one second, back in the next.
+    const std::pair<float, float> expected[] = {{0.25f, 0}, {0.75f, 1}, {1.25f, 3}, {1.75f, 3}, {2.25f, 1}, {2.75f, 0}};
+    float elapsed = 0;
+    for (const auto& [at, x] : expected) {
+        while (elapsed < at - 1e-4f) {
+            engine->Step(0.05f);
+            elapsed += 0.05f;
+        }
+        EXPECT_NEAR(mover->localPosition.x, x, 1e-3f) << "at " << at << " s";
+    }
+    EXPECT_EQ(Eval("done"), "true");
+    EXPECT_EQ(Eval("seq:IsActive()"), "false");
+}
+
+TEST_F(TweenSurfaceTest, TheLibraryModesAreEnumerations) {
+    EXPECT_EQ(Eval("Ease.Linear .. ',' .. Ease.OutQuad .. ',' .. Ease.InOutBounce"), "1,6,31");
+    EXPECT_EQ(Eval("LoopType.Yoyo .. RotateMode.FastBeyond360 .. PathType.CatmullRom .. PathMode.Sidescroller2D"), "1113");
+    EXPECT_EQ(Eval("Ease.IntToEnum(4) == Ease.InOutSine"), "true");
+    EXPECT_NE(Eval("select(2, pcall(Ease.IntToEnum, 99))").find("invalid value 99"), std::string::npos);
+    Run("killed = Sequence.Create():AppendInterval(1):OnKill(function() wasKilled = true end); killed:Kill()");
+    EXPECT_EQ(Eval("wasKilled"), "true");
+    EXPECT_EQ(Eval("killed:IsPlaying()"), "false");
+}
+
 }  // namespace
 }  // namespace quarnel::test

@@ -121,5 +121,19 @@ TEST(ToolApiTest, ClassesCarryTheirKindBaseAndMembers) {
     EXPECT_EQ(classes.at("EColorPart").at("values").size(), 15u) << "region 0 belongs to no part";
 }
 
+// The on-first-use group is listed with the rest, marked; up-front classes carry no mark.
+TEST(ToolApiTest, FirstUseClassesAreListedAndMarked) {
+    const std::map<std::string, json> classes = SurfaceClasses();
+    for (const char* name : {"MeshRenderer", "BoxCollider", "CharacterController", "Animation", "AnimationClip",
+                             "AnimationState", "BlendWeights", "RenderTexture", "Rigidbody"}) {
+        ASSERT_EQ(classes.count(name), 1u) << name;
+        EXPECT_EQ(classes.at(name).value("firstUse", false), true) << name;
+    }
+    for (const char* name : {"GameObject", "Quarnel.Util", "System.TimeSpan", "Binding.Diagnostics"}) {
+        ASSERT_EQ(classes.count(name), 1u) << name;
+        EXPECT_FALSE(classes.at(name).contains("firstUse")) << name;
+    }
+}
+
 }  // namespace
 }  // namespace quarnel::integration

@@ -1,0 +1,2 @@
+add_executable(bench_binding_globals ${CMAKE_CURRENT_LIST_DIR}/binding_globals.cpp)
+target_link_libraries(bench_binding_globals PRIVATE quarnel_binding)
