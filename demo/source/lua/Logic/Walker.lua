@@ -94,7 +94,10 @@ function Walker:Ready()
   return self.rects ~= nil and self.painted == self.paintings
 end
 
+-- A walk from standing strides from its first picture, so a replayed walk
+-- looks the same however many frames the atlas took to come.
 function Walker:WalkTo(x, y)
+  if not self.moving then self.tick = 0 end
   self.targetX, self.targetY = x, y
 end
 
