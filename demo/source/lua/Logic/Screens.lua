@@ -2,7 +2,8 @@
 -- driven by the script table of its root's name (Login, Creator, Town): its panel
 -- fills the "@number@" texts through string.Get and calls Initialize(root),
 -- then the screen gets Show(args) and a Frame() every frame; one is shown at
--- a time. Headless runs drive themselves: with the define
+-- a time. make demo's own client plays the recorded demo/walkthrough.input;
+-- the extra players of PLAYERS=2..3 and the chat test drive themselves: with the define
 -- DEMO_AUTOPLAY the screens play their own input, and DEMO_STOP_AT_<NAME>
 -- ends the run once that screen says it is settled, so its last frame is
 -- the screen's picture. A screen with several views to stop on (the menu's
