@@ -118,6 +118,12 @@ function Walker:Step()
   self:Draw()
 end
 
+-- Shows the walk's picture for frame `tick`, for a walker its owner clocks.
+function Walker:DrawAt(tick)
+  self.tick = tick
+  self:Draw()
+end
+
 function Walker:Draw()
   self.holder.anchoredPosition = {x = self.x, y = self.y}
   if self.rects == nil then return end
