@@ -251,7 +251,8 @@ int Run(const Options& options) {
         if (frame == 0) presenter->Draw(engine.scene());
         SaveScreenshot(*presenter, options.screenshot, frame);
     }
-    const long missed = std::ranges::count_if(options.shots, [frame](const FrameShot& shot) { return shot.frame > frame; });
+    const long missed =
+        std::ranges::count_if(options.shots, [frame](const FrameShot& shot) { return shot.frame > frame; });
     engine.SetDrawHook(nullptr);
     engine.SendApplicationQuit();
 
