@@ -6,7 +6,9 @@ Usage: walkthrough.py [OUT]    (default: demo/walkthrough.input)
 
 Taps land on the widgets' centres, worked out from the screens' prefabs in
 demo/source/archives/demo_screens, so moving a widget there moves its tap
-here. Lines "# screenshot FRAME NAME" say after which frame the screen NAME
+here; the few places no prefab gives (the menu's tab rows, which move as a
+row unfolds, a card the shop fills, links inside the news text) are
+measured on the screens' pictures. Lines "# screenshot FRAME NAME" say after which frame the screen NAME
 is settled for its picture; scripts/run-demo.sh and the demo's integration
 test pass them to the client as --screenshot-at FRAME:NAME.png.
 
