@@ -116,6 +116,10 @@ class Walkthrough:
         for character in text:
             self.event('text "' + character.replace("\\", "\\\\").replace('"', '\\"') + '"')
 
+    def type_into(self, screen, field, text):
+        self.tap_widget(screen, field)
+        self.type(text)
+
     def key(self, name, times=1):
         for _ in range(times):
             self.event("key " + name)
@@ -147,10 +151,8 @@ def retype_password(walk, old, new):
 def login(walk):
     walk.note("Login: a password the checker refuses, one the game server refuses, then the right one")
     walk.wait(SCREEN_LOAD)
-    walk.tap_widget("Login", "Panel/AccountField")
-    walk.type(ACCOUNT)
-    walk.tap_widget("Login", "Panel/PasswordField")
-    walk.type("sword!")
+    walk.type_into("Login", "Panel/AccountField", ACCOUNT)
+    walk.type_into("Login", "Panel/PasswordField", "sword!")
     walk.tap_widget("Login", "Panel/EnterButton")
     walk.wait(SERVER_ANSWER)
     retype_password(walk, "sword!", "wrong_password")
@@ -197,8 +199,7 @@ TOWN_LAST_LEG_SHOT = 12
 def town(walk):
     walk.note("Town: a chat line through the game server, then walking in all eight directions")
     walk.wait(SCREEN_LOAD)
-    walk.tap_widget("Town", "Chat/Input")
-    walk.type(CHAT_LINE)
+    walk.type_into("Town", "Chat/Input", CHAT_LINE)
     walk.tap_widget("Town", "Chat/SendButton")
     walk.wait(SERVER_ANSWER)
     for kind, value in TOWN_LEGS:
