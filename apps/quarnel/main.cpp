@@ -14,6 +14,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -21,15 +23,23 @@
 #include <iostream>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace quarnel;
 
 namespace {
 
+constexpr int kExitMissedScreenshot = 1;
 constexpr int kExitBadStart = 2;
 constexpr int kPresenterWidth = 1280;
 constexpr int kPresenterHeight = 720;
+
+// A picture of the frame the run has reached after `frame` frames.
+struct FrameShot {
+    long frame = 0;
+    fs::path file;
+};
 
 struct Options {
     fs::path readonlyDir;
@@ -38,6 +48,8 @@ struct Options {
     bool fast = false;
     fs::path logFile;
     fs::path screenshot;
+    // Sorted by frame.
+    std::vector<FrameShot> shots;
     bool window = false;
     fs::path recordFile;
     fs::path replayFile;
@@ -49,6 +61,8 @@ struct Options {
 // it is written down.
 struct FrameInput {
     std::optional<platform::InputReplay> replay;
+    // Until its last event the replay stands in for the window's input.
+    bool replaying() const { return replay && !replay->finished(); }
     std::optional<platform::InputRecording> recording;
 
     // Records the event under `frame` (when recording) and hands it to the
@@ -133,7 +147,7 @@ std::unique_ptr<platform::Presenter> MakePresenter(platform::Engine& engine, con
         // Only a window run is heard; every other run plays into SDL's dummy driver.
         platform::AudioMixer::SetDeviceWanted(true);
         presenter = platform::Presenter::CreateWindow(kPresenterWidth, kPresenterHeight, "Quarnel");
-    } else if (!options.screenshot.empty()) {
+    } else if (!options.screenshot.empty() || !options.shots.empty()) {
         presenter = platform::Presenter::CreateOffscreen(kPresenterWidth, kPresenterHeight);
     }
     if (presenter) {
@@ -145,15 +159,34 @@ std::unique_ptr<platform::Presenter> MakePresenter(platform::Engine& engine, con
     return presenter;
 }
 
+// "FRAME:FILE", FRAME a count of frames; nothing when it is not that.
+std::optional<FrameShot> ParseFrameShot(const std::string& text) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string::npos || colon + 1 == text.size()) return std::nullopt;
+    FrameShot shot;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + colon, shot.frame);
+    if (error != std::errc() || end != text.data() + colon || shot.frame < 1) return std::nullopt;
+    shot.file = text.substr(colon + 1);
+    return shot;
+}
+
+void SaveScreenshot(const platform::Presenter& presenter, const fs::path& file, long frame) {
+    presenter.SavePng(file);
+    platform::Log::Info("Screenshot after frame " + std::to_string(frame) + ": " + file.string());
+    std::cout << "quarnel: wrote " << file.string() << "\n";
+}
+
 // Steps frames paced to the game's rate until the frame count is reached, a
-// quit is asked for or the window closes. A replay stands in for the
-// window's input (which then only closes it). Returns the frames run.
+// quit is asked for or the window closes, writing the pictures asked for on
+// the way. Until its last event a replay stands in for the window's input
+// (which then only closes it). Returns the frames run.
 // `fixedClock`, when given, is the engine's real-time clock and moves by each
 // frame's step, so nothing in a frame depends on how fast the machine is.
 long RunFrames(platform::Engine& engine, platform::Presenter* presenter, const Options& options, FrameInput& input,
                platform::ManualClock* fixedClock) {
     auto last = std::chrono::steady_clock::now();
     long frame = 0;
+    auto nextShot = options.shots.begin();
     while ((options.frames < 0 || frame < options.frames) && !platform::Application::quitRequested()) {
         // Read every frame: the game sets its rate once its managers start.
         const double frameSeconds = 1.0 / platform::Application::pacedFrameRate();
@@ -167,11 +200,14 @@ long RunFrames(platform::Engine& engine, platform::Presenter* presenter, const O
         last = now;
         const platform::InputSink sink = input.SinkFor(static_cast<std::uint64_t>(frame));
         if (input.replay) input.replay->Feed(static_cast<std::uint64_t>(frame), sink);
-        if (options.window && !presenter->PumpEvents(input.replay ? platform::InputSink{} : sink)) break;
+        if (options.window && !presenter->PumpEvents(input.replaying() ? platform::InputSink{} : sink)) break;
         const float step = static_cast<float>(options.fast ? frameSeconds : dt);
         if (fixedClock) fixedClock->Advance(step);
         engine.Step(step);
         ++frame;
+        for (; nextShot != options.shots.end() && nextShot->frame == frame; ++nextShot) {
+            SaveScreenshot(*presenter, nextShot->file, frame);
+        }
     }
     return frame;
 }
@@ -213,14 +249,20 @@ int Run(const Options& options) {
     }
     if (!options.screenshot.empty()) {
         if (frame == 0) presenter->Draw(engine.scene());
-        presenter->SavePng(options.screenshot);
-        std::cout << "quarnel: wrote " << options.screenshot.string() << "\n";
+        SaveScreenshot(*presenter, options.screenshot, frame);
     }
+    const long missed =
+        std::ranges::count_if(options.shots, [frame](const FrameShot& shot) { return shot.frame > frame; });
     engine.SetDrawHook(nullptr);
     engine.SendApplicationQuit();
 
     std::cout << "quarnel: ran " << frame << " frames of the " << sceneName << " (" << CountObjects(engine.scene())
               << " objects, " << engine.time() << " s of game time)\n";
+    if (missed > 0) {
+        std::cerr << "quarnel: the run ended after frame " << frame << ", before " << missed
+                  << " of the --screenshot-at pictures\n";
+        return kExitMissedScreenshot;
+    }
     return 0;
 }
 
@@ -236,11 +278,15 @@ int main(int argc, char** argv) {
     cli.add_flag("--fast", options.fast, "do not pace frames to the target frame rate");
     cli.add_option("--log-file", options.logFile, "log file (default: quarnel.log in the data directory)");
     cli.add_option("--screenshot", options.screenshot, "draw offscreen and write the last frame to this PNG file");
+    std::vector<std::string> shots;
+    cli.add_option("--screenshot-at", shots,
+                   "FRAME:FILE: write the picture after FRAME frames to this PNG file (repeatable)");
     cli.add_flag("--window", options.window, "open a window and take mouse, touch and keyboard input");
     cli.add_option("--record", options.recordFile,
                    "write the input (of the window or the replay) with its frame numbers to this file on exit");
     cli.add_option("--replay", options.replayFile,
-                   "feed the input recorded in this file at its frames (the window's own input is ignored)")
+                   "feed the input recorded in this file at its frames (the window's own input is taken after "
+                   "its last event)")
         ->check(CLI::ExistingFile);
     fs::path viewerFolder;
     cli.add_option("--viewer", viewerFolder,
@@ -264,6 +310,16 @@ int main(int argc, char** argv) {
         std::cerr << "quarnel: --record needs input: --window or --replay (see --help)\n";
         return kExitBadStart;
     }
+    for (const std::string& text : shots) {
+        std::optional<FrameShot> shot = ParseFrameShot(text);
+        if (!shot) {
+            std::cerr << "quarnel: --screenshot-at takes FRAME:FILE with FRAME 1 or more, not \"" << text
+                      << "\" (see --help)\n";
+            return kExitBadStart;
+        }
+        options.shots.push_back(*shot);
+    }
+    std::ranges::stable_sort(options.shots, {}, &FrameShot::frame);
     if (!options.screenshot.empty() && options.frames < 0) options.frames = 1;
     if (options.readonlyDir.empty()) options.readonlyDir = DefaultReadonlyDir(argv[0]);
     if (options.dataDir.empty()) options.dataDir = DefaultDataDir();

@@ -1,22 +1,24 @@
 // The demo game end to end: its source staged with the generated art,
 // published and served over HTTPS next to its game server, then the built
-// client run headless several times with one store, playing its own input: the
-// first run updates the store and stops on the login screen once the game
-// server has refused a password, the second logs in and stops in the
-// character creator with a look chosen and its clothes tinted, the third
-// takes that look into the town, says its chat line, and walks, levels up
-// and has the bag filled from the data pack; the next ones go on from the
-// town's bar to the menu and stop on each of its pages. Each run's last frame is
-// compared with its checked-in picture.
+// client run headless twice with one store: the first run updates the store
+// and shows the login screen; the second replays the shipped walk-through
+// over the current store (a password the checker refuses, one the game
+// server refuses, the right one, a look chosen and tinted in the creator, a
+// chat line in the town and a walk in eight directions with that look,
+// levelling up, then the town's bar to the menu and each of its pages) and
+// pictures each screen at the frames the recording names, each compared with
+// its checked-in picture.
+#include "integration/ChildProcess.h"
 #include "integration/DemoSite.h"
 #include "integration/ScreenProbe.h"
-#include "publish/PublishFixture.h"
 #include "platform_ui/GoldenImage.h"
+#include "publish/PublishFixture.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,8 +28,47 @@ namespace {
 using namespace publish::testing;
 
 const fs::path kSourceDir = QUARNEL_SOURCE_DIR;
-
+const fs::path kWalkthrough = kSourceDir / "demo/walkthrough.input";
+constexpr const char* kFirstRunFrames = "400";
+// The account the walk-through logs in with, and its chat line.
 const DemoPlayer kPlayer{"demo1", "quarnel_demo", "大家好，我是 demo1", {}};
+
+// A picture the walk-through asks for: `name` after `frame` frames.
+struct WalkPicture {
+    long frame = 0;
+    std::string name;
+};
+
+// The recording's "# screenshot FRAME NAME" lines.
+std::vector<WalkPicture> PicturesOf(const std::string& recording) {
+    std::vector<WalkPicture> pictures;
+    std::istringstream lines(recording);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string hash, word;
+        WalkPicture picture;
+        if (words >> hash >> word >> picture.frame >> picture.name && hash == "#" && word == "screenshot") {
+            pictures.push_back(picture);
+        }
+    }
+    return pictures;
+}
+
+// The screen a picture shows: its name up to a "_<view>".
+std::string ScreenOf(const WalkPicture& picture) { return picture.name.substr(0, picture.name.find('_')); }
+
+// The screen the scripts logged last ("Demo: screen <name>") before the
+// client logged writing `file`; empty when it never did.
+std::string ScreenAtPicture(const std::string& log, const fs::path& file) {
+    std::string screen;
+    std::istringstream lines(log);
+    const std::string shown = "Demo: screen ", written = ": " + file.string();
+    for (std::string line; std::getline(lines, line);) {
+        if (const std::size_t at = line.find(shown); at != std::string::npos) screen = line.substr(at + shown.size());
+        if (line.find("Screenshot after frame ") != std::string::npos && line.ends_with(written)) return screen;
+    }
+    return {};
+}
 
 // Colours the generator and the prefabs draw with, from the bottom-left.
 constexpr Rgb kLoginBackground{0.12 * 255, 0.16 * 255, 0.3 * 255};
@@ -40,14 +81,15 @@ const Probe kLoginProbes[] = {
 };
 // The town's crossing path runs along the screen's middle row.
 const Probe kTownProbes[] = {{20, 360, kTownPath, "the path at the left edge"}};
-// Where the character walks its last leg: down from (740, 260).
-constexpr Box kCharacter{680, 150, 800, 300};
+// Where the walk-through's last leg (down, facing the player) is pictured,
+// to the right of where the character started.
+constexpr Box kCharacter{700, 350, 780, 430};
 constexpr Box kStart{590, 250, 690, 420};
 constexpr Rgb kSkin{250, 214, 180};
 
 // The creator's preview stands in the left panel.
 constexpr Box kPreview{160, 80, 520, 620};
-// The played look wears clothes 302, drawn with mid shade (170, 50, 70),
+// The recorded look wears clothes 302, drawn with mid shade (170, 50, 70),
 // tinted by the digits 1, 7, 8: each channel moves (digit - 4) * 25.
 constexpr Rgb kClothesDrawn{170, 50, 70};
 constexpr Rgb kClothesTinted{170 - 75, 50 + 75, 70 + 100};
@@ -102,24 +144,24 @@ struct PixelCheck {
     const char* what;
 };
 struct MenuPage {
-    std::string name, stopDefine;
+    std::string name;
     std::vector<std::string> logLines;
     std::vector<PixelCheck> pixels;
 };
 
 std::vector<MenuPage> MenuPages() {
     return {
-        {"inventory", "MENU_INVENTORY",
+        {"inventory",
          {"Demo: inventory of 40 items in 8 rows"},
          {{kFirstRowIcon, kGreenPotion, 50, "the dragged list shows its sixth item first"}}},
-        {"stats", "MENU_STATS",
+        {"stats",
          {"Demo: stats radar of 5 sides"},
          {{RadarCorner(0, 72), kRadarOutline, 20, "strength 72, straight up"},
           {RadarCorner(3, 85), kRadarOutline, 20, "vitality 85, down right"}}},
-        {"shop", "MENU_SHOP",
+        {"shop",
          {"Demo: shop page 2 of 3", "Demo: bought red potion for 12, 108 gold left"},
          {{kSecondCardIcon, kBluePotion, 50, "the snap settled on the second page"}}},
-        {"news", "MENU_NEWS",
+        {"news",
          {"Demo: news of 3 stories", "Demo: link item:23"},
          {{kFirstStoryLine, kRedPotion, 30, "the inline picture from the atlas"},
           {kShopUnderline, kLinkBlue, 40, "the link is underlined"}}},
@@ -128,67 +170,74 @@ std::vector<MenuPage> MenuPages() {
 
 class DemoScreensTest : public ::testing::Test {
 protected:
-    // Runs the client until the demo stops on `screen`; its last frame.
-    std::optional<test::Picture> RunTo(const DemoSite& site, const std::string& screen, std::string* log) {
-        site.PrepareClient(client, screen, kPlayer);
-        const DemoRun run = DemoSite::Run(client);
-        EXPECT_EQ(run.status, 0) << run.output;
-        *log = run.log;
-        return test::LoadPng(run.screenshot);
+    // Runs the client over the test's store; its log.
+    std::string RunClient(const std::string& run, std::vector<std::string> options) {
+        const fs::path logFile = temp.path / (run + ".log");
+        std::vector<std::string> argv{QUARNEL_CLIENT, "--readonly", readonly.string(), "--data", data.string(),
+                                      "--fast", "--log-file", logFile.string()};
+        argv.insert(argv.end(), options.begin(), options.end());
+        std::string output;
+        EXPECT_EQ(RunProgram(argv, &output), 0) << output;
+        return ReadFile(logFile);
     }
 
     // The player's stored sound switches for the next run.
     void StoreSoundSettings(int music, int effects) {
-        fs::create_directories(data);
         WriteFile(data / "settings.json",
                   nlohmann::json{{"Quarnel_BackSound", music}, {"Quarnel_SoundEffect", effects}}.dump());
     }
 
+    std::optional<test::Picture> LoadPicture(const std::string& name) { return test::LoadPng(PictureFile(name)); }
+    fs::path PictureFile(const std::string& name) const { return temp.path / (name + ".png"); }
+
     TempFolder temp;
-    fs::path client = temp.path / "client", data = client / "data";
+    fs::path client = temp.path / "client", readonly = client / "readonly", data = client / "data";
 };
 
-TEST_F(DemoScreensTest, TheDemoShowsTheLoginScreenTheCreatorThenTheTownWithTheCreatedCharacterWalking) {
-    const DemoSite site(temp.path);
+TEST_F(DemoScreensTest, TheFirstRunUpdatesTheStoreAndTheWalkThroughPicturesEveryScreen) {
+    DemoSite site(temp.path);
     ASSERT_TRUE(fs::exists(temp.path / "source/images/Jma/JMA_00001.jmxa"));
     ASSERT_TRUE(fs::exists(temp.path / "source/archives/demo_art/town.png"));
+    // No defines: the client plays only the input it is given.
+    site.PrepareClient(client, "", kPlayer);
 
-    std::string log;
-    std::optional<test::Picture> login = RunTo(site, "LOGIN", &log);
-    ASSERT_NE(log.find("Demo: stopping on screen login"), std::string::npos) << log;
-    EXPECT_NE(log.find("Demo: image packs current"), std::string::npos);
-    EXPECT_NE(log.find("Demo: screen login"), std::string::npos);
-    EXPECT_NE(log.find("Demo: login refused: The password takes 6 to 16 letters, digits or _"), std::string::npos)
-        << "the played password has a character the checker refuses";
-    EXPECT_NE(log.find("Demo: login refused by the server: 帳號或密碼錯誤"), std::string::npos)
-        << "the next one the checker takes, but the game server does not";
-    ASSERT_TRUE(login);
-    ASSERT_EQ(login->width, 1280);
-    ASSERT_EQ(login->height, 720);
-    ExpectProbes(*login, kLoginProbes);
-    test::ExpectMatchesGolden(*login, kSourceDir / "tests/integration/golden/demo_login.png");
-
-    std::optional<test::Picture> creator = RunTo(site, "CREATOR", &log);
-    ASSERT_NE(log.find("Demo: stopping on screen creator"), std::string::npos) << log;
+    std::string log =
+        RunClient("first-run", {"--frames", kFirstRunFrames, "--screenshot", PictureFile("first-run").string()});
+    EXPECT_NE(log.find("Demo: image packs current"), std::string::npos) << log;
+    ASSERT_NE(log.find("Demo: screen login"), std::string::npos) << log;
     EXPECT_NE(log.find("Demo: music audio/music"), std::string::npos) << "the music starts at the login";
     EXPECT_EQ(log.find("SoundManager: no audio clip"), std::string::npos) << "the music is a built-in clip";
-    EXPECT_NE(log.find("Demo: creator tint Clothes 1,7,8"), std::string::npos);
-    EXPECT_NE(log.find("Demo: sound click"), std::string::npos) << "the arrows click through the buttons' sound path";
-    ASSERT_TRUE(creator);
-    EXPECT_GT(PixelsNear(*creator, kPreview, kClothesTinted), 100) << "the preview wears the tinted clothes";
-    EXPECT_EQ(PixelsNear(*creator, kPreview, kClothesDrawn), 0) << "and none of them untinted";
-    test::ExpectMatchesGolden(*creator, kSourceDir / "tests/integration/golden/demo_creator.png");
+    std::optional<test::Picture> firstRun = LoadPicture("first-run");
+    ASSERT_TRUE(firstRun);
+    ASSERT_EQ(firstRun->width, 1280);
+    ASSERT_EQ(firstRun->height, 720);
+    ExpectProbes(*firstRun, kLoginProbes);
 
+    const std::vector<WalkPicture> pictures = PicturesOf(ReadFile(kWalkthrough));
+    ASSERT_FALSE(pictures.empty()) << "the walk-through names no screenshot";
+    std::vector<std::string> options{"--replay", kWalkthrough.string(), "--frames",
+                                     std::to_string(pictures.back().frame)};
+    for (const WalkPicture& picture : pictures) {
+        options.insert(options.end(),
+                       {"--screenshot-at", std::to_string(picture.frame) + ":" + PictureFile(picture.name).string()});
+    }
     // The player has switched both sounds off: the demo asks for them and is told no.
     StoreSoundSettings(0, 0);
-    std::optional<test::Picture> town = RunTo(site, "TOWN", &log);
-    ASSERT_NE(log.find("Demo: stopping on screen town"), std::string::npos) << log;
-    EXPECT_NE(log.find("Demo: login accepted for demo1"), std::string::npos);
-    EXPECT_NE(log.find("Demo: chat from demo1: 大家好，我是 demo1"), std::string::npos)
-        << "the town's chat line came back through the game server";
-    EXPECT_NE(log.find("Demo: screen town"), std::string::npos);
+    log = RunClient("walkthrough", options);
+    const std::size_t checked = log.find("Demo: login refused: The password takes 6 to 16 letters, digits or _");
+    const std::size_t refused = log.find("Demo: login refused by the server: 帳號或密碼錯誤");
+    const std::size_t admitted = log.find("Demo: login accepted for demo1");
+    EXPECT_NE(checked, std::string::npos) << "the recorded password has a character the checker refuses";
+    EXPECT_NE(refused, std::string::npos) << "the next one the checker takes, but the game server does not";
+    ASSERT_NE(admitted, std::string::npos) << log;
+    EXPECT_LT(refused, admitted);
+    EXPECT_NE(log.find("Demo: chat from demo1: " + kPlayer.line), std::string::npos)
+        << "the recorded chat line came back through the game server";
     EXPECT_NE(log.find("from 5 layers"), std::string::npos) << "every layer came from the role archive";
     EXPECT_NE(log.find("Demo: bag holds 40 items"), std::string::npos) << "the bag reads the data pack's table";
+    EXPECT_NE(log.find("Demo: creator tint Clothes 1,7,8"), std::string::npos) << "the recorded taps on the sliders";
+    EXPECT_NE(log.find("Demo: sound click muted by the player's setting"), std::string::npos)
+        << "the arrows click through the buttons' sound path";
     EXPECT_NE(log.find("Demo: creator done: body=101 hair=201 clothes=302 boots=402 weapon=501 Clothes=1,7,8"),
               std::string::npos);
     EXPECT_NE(log.find("Demo: level 3 after 240 frames of walking"), std::string::npos);
@@ -196,26 +245,51 @@ TEST_F(DemoScreensTest, TheDemoShowsTheLoginScreenTheCreatorThenTheTownWithTheCr
     EXPECT_EQ(log.find("Demo: music audio/music"), std::string::npos);
     EXPECT_NE(log.find("Demo: sound levelup muted by the player's setting"), std::string::npos);
     EXPECT_EQ(log.find("Demo: sound step\n"), std::string::npos) << "no effect plays against the setting";
-    ASSERT_TRUE(town);
+    for (const WalkPicture& picture : pictures) {
+        SCOPED_TRACE(picture.name);
+        EXPECT_EQ(ScreenAtPicture(log, PictureFile(picture.name)), ScreenOf(picture)) << log;
+        std::optional<test::Picture> shot = LoadPicture(picture.name);
+        ASSERT_TRUE(shot);
+        test::ExpectMatchesGolden(*shot, kSourceDir / "tests/integration/golden" / ("demo_" + picture.name + ".png"));
+    }
+
+    std::optional<test::Picture> login = LoadPicture("login"), creator = LoadPicture("creator"),
+                                 town = LoadPicture("town");
+    ASSERT_TRUE(login && creator && town) << "the walk-through pictures the login screen, the creator and the town";
+    ExpectProbes(*login, kLoginProbes);
+    EXPECT_GT(PixelsNear(*creator, kPreview, kClothesTinted), 100) << "the preview wears the tinted clothes";
+    EXPECT_EQ(PixelsNear(*creator, kPreview, kClothesDrawn), 0) << "and none of them untinted";
     ExpectProbes(*town, kTownProbes);
     EXPECT_GT(PixelsNear(*town, kCharacter, kSkin), 20) << "the character's face is where its walk ends";
     EXPECT_EQ(PixelsNear(*town, kStart, kSkin), 0) << "and no longer where it started";
     EXPECT_GT(PixelsNear(*town, kCharacter, kClothesTinted), 20) << "the town's character wears the created look";
     EXPECT_EQ(PixelsNear(*town, kCharacter, kDefaultClothes), 0) << "not the first look the town drew";
-    test::ExpectMatchesGolden(*town, kSourceDir / "tests/integration/golden/demo_town.png");
 
     for (const MenuPage& page : MenuPages()) {
         SCOPED_TRACE(page.name);
-        std::optional<test::Picture> picture = RunTo(site, page.stopDefine, &log);
-        ASSERT_NE(log.find("Demo: stopping on screen menu_" + page.name), std::string::npos) << log;
-        EXPECT_NE(log.find("Demo: screen menu"), std::string::npos);
         for (const std::string& line : page.logLines) EXPECT_NE(log.find(line), std::string::npos) << line;
+        std::optional<test::Picture> picture = LoadPicture("menu_" + page.name);
         ASSERT_TRUE(picture);
         for (const PixelCheck& check : page.pixels) {
             EXPECT_GE(PixelsNear(*picture, check.box, check.colour), check.atLeast) << check.what;
         }
-        test::ExpectMatchesGolden(*picture, kSourceDir / ("tests/integration/golden/demo_menu_" + page.name + ".png"));
     }
+
+    const std::string serverLog = site.StopGameServer();
+    EXPECT_NE(serverLog.find(" was refused as demo1"), std::string::npos) << serverLog;
+    EXPECT_NE(serverLog.find(" logged in as demo1"), std::string::npos) << serverLog;
+    EXPECT_NE(serverLog.find("chat line from demo1"), std::string::npos) << serverLog;
+}
+
+// The shipped recording is what its generator writes from today's prefabs:
+// a widget moved there without writing the recording again would be missed.
+TEST(DemoWalkthroughTest, TheShippedRecordingIsTheGeneratorsOutput) {
+    TempFolder temp;
+    const fs::path written = temp.path / "walkthrough.input";
+    std::string output;
+    ASSERT_EQ(RunProgram({"python3", (kSourceDir / "demo/walkthrough.py").string(), written.string()}, &output), 0)
+        << output;
+    EXPECT_EQ(ReadFile(written), ReadFile(kWalkthrough)) << "run demo/walkthrough.py and commit its output";
 }
 
 }  // namespace

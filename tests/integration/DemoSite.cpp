@@ -33,7 +33,7 @@ void DemoSite::PrepareClient(const fs::path& client, const std::string& stopAt, 
     fs::remove_all(readonly / "Resources");
     fs::copy(folder_ / "source/resources", readonly / "Resources", fs::copy_options::recursive);
     nlohmann::json config = nlohmann::json::parse(ReadFile(readonly / "app.json"));
-    config["defines"] = {"DEMO_AUTOPLAY", "DEMO_STOP_AT_" + stopAt};
+    if (!stopAt.empty()) config["defines"] = {"DEMO_AUTOPLAY", "DEMO_STOP_AT_" + stopAt};
     WriteFile(readonly / "app.json", config.dump(2));
     WriteFile(readonly / "gameserver.json",
               nlohmann::json{{"host", "127.0.0.1"}, {"port", gameServer_->port()}}.dump());

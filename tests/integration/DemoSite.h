@@ -40,7 +40,8 @@ public:
 
     // A client folder (readonly/, with the staged built-in resources, and
     // data/ below `client`) playing `player`
-    // with the demo's own input until the screen `stopAt` (upper case) settles.
+    // with the demo's own input until the screen `stopAt` (upper case) settles;
+    // with an empty `stopAt`, only with the input the run is given.
     void PrepareClient(const std::filesystem::path& client, const std::string& stopAt,
                        const DemoPlayer& player) const;
     // Runs the prepared client headless, to its stop or `frames`.

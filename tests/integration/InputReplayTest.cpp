@@ -2,7 +2,8 @@
 // against a closed port shows its fatal dialog, and a recorded tap on the
 // dialog's confirm button ends the run at the frame after it. Replaying
 // while recording writes the same input again, and replaying that copy
-// draws the same last frame.
+// draws the same last frame. Pictures asked for at frames on the way are
+// the frames those shorter runs end on.
 #include "integration/ChildProcess.h"
 #include "integration/LocalServers.h"
 #include "integration/ScreenProbe.h"
@@ -87,6 +88,43 @@ TEST_F(InputReplayTest, ATapReplaysAtItsFrameAndARecordedReplayDrawsTheSameFrame
     ExpectColour(PixelAt(Screenshot("untouched"), kConfirmX, kConfirmY), kConfirm, "confirm button, untapped");
 }
 
+TEST_F(InputReplayTest, PicturesAtFramesOnTheWayAreTheFramesShorterRunsEndOn) {
+    const fs::path tap = temp.path / "tap.input";
+    WriteFile(tap, "quarnel-input 1\n" + std::to_string(kTapFrame) + " down -1 640 240 left\n" +
+                       std::to_string(kTapFrame + 1) + " up -1 640 240\n");
+    const fs::path before = temp.path / "before.png", after = temp.path / "after.png";
+    // Out of order on purpose: they are taken in frame order.
+    const std::string output = Client("along", 300,
+                                      {"--replay", tap.string(), "--screenshot-at",
+                                       std::to_string(kTapFrame + 2) + ":" + after.string(), "--screenshot-at",
+                                       std::to_string(kTapFrame) + ":" + before.string()});
+    EXPECT_LT(output.find("wrote " + before.string()), output.find("wrote " + after.string())) << output;
+    Client("to-tap", kTapFrame, {"--replay", tap.string()});
+    Client("past-tap", kTapFrame + 2, {"--replay", tap.string()});
+
+    const std::optional<test::Picture> atTap = test::LoadPng(before), pastTap = test::LoadPng(after);
+    ASSERT_TRUE(atTap && pastTap) << output;
+    EXPECT_TRUE(atTap->rgba == Screenshot("to-tap").rgba) << "the picture after " << kTapFrame << " frames";
+    EXPECT_TRUE(pastTap->rgba == Screenshot("past-tap").rgba) << "the picture after " << kTapFrame + 2 << " frames";
+    ExpectColour(PixelAt(*atTap, kConfirmX, kConfirmY), kConfirm, "confirm button, before the tap");
+    ExpectColour(PixelAt(*pastTap, kConfirmX, kConfirmY), kLoadingScreen, "where the dialog was, after the tap");
+}
+
+TEST_F(InputReplayTest, APictureAtAFrameTheRunNeverReachesFailsTheRun) {
+    const fs::path late = temp.path / "late.png";
+    std::string output;
+    EXPECT_EQ(RunProgram({"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", QUARNEL_CLIENT, "--readonly", readonly.string(),
+                          "--data", (temp.path / "data").string(), "--fast", "--frames", "20", "--screenshot-at",
+                          "10:" + (temp.path / "early.png").string(), "--screenshot-at", "30:" + late.string()},
+                         &output),
+              1);
+    EXPECT_NE(output.find("the run ended after frame 20, before 1 of the --screenshot-at pictures"),
+              std::string::npos)
+        << output;
+    EXPECT_TRUE(fs::exists(temp.path / "early.png"));
+    EXPECT_FALSE(fs::exists(late));
+}
+
 TEST_F(InputReplayTest, ABadRecordingOrARecordWithoutInputStopsTheStart) {
     const fs::path bad = temp.path / "bad.input";
     WriteFile(bad, "quarnel-input 1\n10 down -1 640 240 left\n11 tap -1 640 240\n");
@@ -104,6 +142,17 @@ TEST_F(InputReplayTest, ABadRecordingOrARecordWithoutInputStopsTheStart) {
               2);
     EXPECT_NE(output.find("--record needs input: --window or --replay"), std::string::npos) << output;
     EXPECT_FALSE(fs::exists(temp.path / "nothing.input"));
+
+    for (const std::string bad : {"shot.png", "0:shot.png", "12:", "x1:shot.png", "-3:shot.png"}) {
+        EXPECT_EQ(RunProgram({"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", QUARNEL_CLIENT, "--readonly",
+                              readonly.string(), "--screenshot-at", bad},
+                             &output),
+                  2)
+            << bad;
+        EXPECT_NE(output.find("--screenshot-at takes FRAME:FILE with FRAME 1 or more, not \"" + bad + "\""),
+                  std::string::npos)
+            << output;
+    }
 }
 
 }  // namespace

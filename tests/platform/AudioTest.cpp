@@ -203,6 +203,19 @@ TEST_F(AudioPlayTest, TheDummyDriverOverridesTheEnvironmentUntilADeviceIsWanted)
     EXPECT_TRUE(fs::exists(dir / "heard.raw"));
 }
 
+// A window run on a machine whose device cannot open still plays, silently.
+TEST_F(AudioPlayTest, AWantedDeviceThatCannotOpenFallsBackToTheDummyDriver) {
+    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    AudioMixer::SetDeviceWanted(true);
+    auto clip = AudioFileDecoder::Decode("tone", SineWav(0.05));
+    EXPECT_TRUE(mixer().PlayEffect(*clip));
+    EXPECT_EQ(mixer().driver(), "dummy");
+    clip.reset();
+    engine.reset();
+    AudioMixer::SetDeviceWanted(false);
+    ::unsetenv("SDL_AUDIODRIVER");
+}
+
 TEST_F(AudioPlayTest, ABuiltInSoundLoadsAsAClipAndABrokenOneAsNothing) {
     WriteBytes(dir / "readonly/Resources/sound/click.wav", SineWav(0.02));
     WriteBytes(dir / "readonly/Resources/sound/broken.ogg", Bytes{'O', 'g', 'g', 'S', 1, 2, 3});

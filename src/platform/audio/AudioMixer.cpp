@@ -1,6 +1,7 @@
 #include "platform/audio/AudioMixer.h"
 
 #include "platform/core/Error.h"
+#include "platform/core/Log.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -8,6 +9,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <optional>
+#include <string>
 
 namespace quarnel::platform {
 namespace {
@@ -20,6 +23,22 @@ std::atomic<bool> deviceWanted{false};
 int VolumeLevel(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
+
+// Starts SDL's audio on the driver the hint names and opens the output;
+// the cause when it cannot.
+std::optional<std::string> OpenOutput() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return std::string("cannot start audio: ") + SDL_GetError();
+    // No format changes allowed: clips hold exactly this format, and SDL
+    // converts for the device.
+    if (Mix_OpenAudioDevice(AudioClip::kFrequency, AUDIO_S16SYS, AudioClip::kChannels, kChunkFrames, nullptr, 0) != 0) {
+        const std::string cause = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return "cannot open audio output: " + cause;
+    }
+    return std::nullopt;
+}
+
+void UseDummyDriver() { SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE); }
 
 }  // namespace
 
@@ -46,16 +65,16 @@ void AudioMixer::Open() {
     if (deviceWanted) {
         SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     } else {
-        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        UseDummyDriver();
     }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) throw IoError(std::string("cannot start audio: ") + SDL_GetError());
-    // No format changes allowed: clips hold exactly this format, and SDL
-    // converts for the device.
-    if (Mix_OpenAudioDevice(AudioClip::kFrequency, AUDIO_S16SYS, AudioClip::kChannels, kChunkFrames, nullptr, 0) != 0) {
-        const std::string cause = Mix_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        throw IoError("cannot open audio output: " + cause);
+    std::optional<std::string> failure = OpenOutput();
+    // A window on a machine without a sound card still plays: silently.
+    if (failure && deviceWanted) {
+        Log::Warning("Audio: " + *failure + "; playing without sound");
+        UseDummyDriver();
+        failure = OpenOutput();
     }
+    if (failure) throw IoError(*failure);
     Mix_AllocateChannels(1 + kEffectChannels);
     // Effects never take the music channel.
     Mix_ReserveChannels(1);

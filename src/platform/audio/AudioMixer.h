@@ -10,7 +10,8 @@ namespace quarnel::platform {
 // The engine's sound output through SDL_mixer: one music channel that loops
 // its clip, and channels for one-shot effects. The output opens on the first
 // sound. Unless a device is wanted (window runs ask for one), SDL's dummy
-// driver takes the sound, so headless runs and tests need no sound card.
+// driver takes the sound, so headless runs and tests need no sound card; a
+// wanted device that cannot open is logged and the dummy driver takes over.
 // Main thread only.
 class AudioMixer final : public EngineService {
 public:

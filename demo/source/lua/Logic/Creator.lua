@@ -43,6 +43,7 @@ local function StepPart(row, step)
   preview.look[key] = Creator.Cycle(Creator.CHOICES[key], preview.look[key], step)
   ShowPart(row)
   Quarnel.Util.Log("Demo: creator " .. key .. " " .. preview.look[key])
+  turning = 0
   preview:Dress(preview.look)
 end
 
@@ -78,6 +79,7 @@ local function OnSlider()
   local part = Creator.COLOUR_PARTS[colourIndex]
   preview.look.tints[part[1]] = tint
   Quarnel.Util.Log("Demo: creator tint " .. part[2] .. " " .. table.concat(tint, ","))
+  turning = 0
   preview:Paint()
 end
 
@@ -170,13 +172,16 @@ function Creator.Show(args)
   playing = Screens.autoplay and {steps = Script(), index = 1, waited = 0} or nil
 end
 
--- While a new look is being painted the preview and the played input wait
--- for it, so every run shows the same frames.
+-- The preview turns from the front again after each change of the look and
+-- counts every frame, painted or not: what it shows depends only on the
+-- frames since the last change, however long the painting took, so a
+-- replayed walk-through pictures it the same every time. While a new look
+-- is being painted the played input waits for it.
 function Creator.Frame()
-  if not preview:Ready() then return end
   turning = turning + 1
+  if not preview:Ready() then return end
   preview.direction = (4 + math.floor(turning / FRAMES_PER_DIRECTION)) % 8
-  preview:Step()
+  preview:DrawAt(turning)
   if playing ~= nil then PlayStep() end
 end
 

@@ -20,8 +20,6 @@ local PAGES = "Frame/Pages/"
 local current = nil
 local rows = {}
 local gold, status, summary = nil, nil, nil
-local autoplay = nil
-local settledAs = nil
 
 local function TabNamed(name)
   for index, tab in ipairs(TABS) do
@@ -72,7 +70,7 @@ local function Bought(offer)
 end
 
 function Menu.Close()
-  Screens.Show("Town", {account = Player.account, look = Player.look, back = true})
+  Screens.Show("Town", {account = Player.account, look = Player.look})
 end
 
 -- The tab rows: the group clones its first row for the others; each row's
@@ -119,72 +117,11 @@ function Menu.Initialize(root)
   end
 end
 
--- The walk a headless run plays, its taps going through the widgets' own
--- event paths: every tab, the list dragged, a shop page turned and an item
--- bought, two links tapped; it settles on each page and last on the shop
--- the news linked to, then closes the menu.
-local function Script()
-  return {
-    {wait = 15}, {drag = 12, frames = 30}, {wait = 10}, {settle = "menu_inventory"},
-    {tab = "stats"}, {wait = 15}, {settle = "menu_stats"},
-    {tab = "shop"}, {wait = 15}, {click = PAGES .. "Shop/Next"}, {until_ = MenuShop.Settled},
-    {click = PAGES .. "Shop/Snap/Cells/Page1/Card0/Buy"}, {wait = 5}, {settle = "menu_shop"},
-    {tab = "news"}, {until_ = function() return NeritAtlasManager.initialized end}, {wait = 15},
-    {story = 1}, {wait = 5}, {settle = "menu_news"},
-    {story = 0}, {wait = 15}, {settle = "menu"},
-    {click = "Frame/CloseButton"},
-  }
-end
-
-local function Tap(event)
-  event:OnPointerClick(PointerEventData.New())
-end
-
--- A tap on the first link of a story.
-local function TapLink(story)
-  local point = MenuNews.FirstLinkPoint(story)
-  if point == nil then
-    Quarnel.Util.LogError("Demo: no link in story " .. story)
-    return
-  end
-  MenuNews.Tap(story, point)
-end
-
-local function PlayStep()
-  local step = autoplay.steps[autoplay.index]
-  if step == nil then
-    autoplay = nil
-    return
-  end
-  autoplay.frames = autoplay.frames + 1
-  if step.wait ~= nil and autoplay.frames < step.wait then return end
-  if step.until_ ~= nil and not step.until_() then return end
-  if step.drag ~= nil then
-    MenuInventory.DragBy(step.drag)
-    if autoplay.frames < step.frames then return end
-  end
-  if step.tab ~= nil then Tap(rows[TabNamed(step.tab)].event) end
-  if step.story ~= nil then TapLink(step.story) end
-  if step.settle ~= nil then settledAs = step.settle end
-  -- Last: the close replaces the screen.
-  if step.click ~= nil then Tap(Screens.Find(step.click, "UIEvent")) end
-  autoplay.index = autoplay.index + 1
-  autoplay.frames = 0
-end
-
 function Menu.Show(args)
   ShowGold()
   Menu.ShowTab("inventory")
-  if Screens.autoplay then autoplay = {steps = Script(), index = 1, frames = 0} end
 end
 
 function Menu.Frame()
-  settledAs = nil
   MenuNews.Fill(PAGES .. "News")
-  if autoplay ~= nil then PlayStep() end
-end
-
--- The page a headless run has settled on this frame, if any.
-function Menu.Settled()
-  return settledAs
 end

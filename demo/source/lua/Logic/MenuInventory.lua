@@ -42,9 +42,3 @@ function MenuInventory.Show(summary)
   summary.text = #Items.All() .. " kinds of item\n" .. total .. " in the bag\n\nDrag the list to scroll"
   list:Refresh(#Items.All())
 end
-
--- Moves the list as a finger would: `dy` units up.
-function MenuInventory.DragBy(dy)
-  local at = content.anchoredPosition
-  content.anchoredPosition = {x = at.x, y = at.y + dy}
-end

@@ -7,7 +7,6 @@ MenuNews = {}
 
 local STORIES = 3
 -- The spacing of the search for a link, in screen pixels.
-local SEARCH_STEP = 4
 local filled = false
 local bodies = {}
 
@@ -32,23 +31,3 @@ function MenuNews.Initialize()
   NeritAtlasManager.Initialize()
 end
 
--- A screen point on the first link of story `index` (from 0), searched line
--- by line from the top: the story's text takes hits only on its links.
-function MenuNews.FirstLinkPoint(index)
-  local body = bodies[index + 1]
-  local centre = body.transform.position
-  local size = body.gameObject:GetComponent("RectTransform").sizeDelta
-  for y = centre.y + size.y / 2, centre.y - size.y / 2, -SEARCH_STEP do
-    for x = centre.x - size.x / 2, centre.x + size.x / 2, SEARCH_STEP do
-      if body:IsRaycastLocationValid({x = x, y = y}) then return {x = x, y = y} end
-    end
-  end
-  return nil
-end
-
--- A tap at `point` on story `index`, as the event system delivers it.
-function MenuNews.Tap(index, point)
-  local tap = PointerEventData.New()
-  tap.position = point
-  bodies[index + 1]:OnPointerClick(tap)
-end

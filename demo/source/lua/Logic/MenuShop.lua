@@ -6,7 +6,6 @@ local cjson = require "cjson"
 MenuShop = {}
 
 local snap, pages, prev, next, pageLabel = nil, {}, nil, nil, nil
-local moving = false
 local CARDS = 4
 
 local function ShowPage(index)
@@ -46,7 +45,7 @@ end
 function MenuShop.Initialize(page, bought)
   local shop = cjson.decode(NeritResourceManager.ReadText("Data/shop.json"))
   local root = page .. "/Snap/Cells/Page"
-  pages, moving = {}, false
+  pages = {}
   for p, entry in ipairs(shop.pages) do
     Screens.Find(root .. (p - 1) .. "/Title", "Text").text = entry.title
     for c, pair in ipairs(entry.items) do
@@ -63,19 +62,10 @@ function MenuShop.Initialize(page, bought)
   Art.Show(next:GetComponent("RawImage"), "arrow_right")
   prev:GetComponent("UIEvent"):SetListener(TriggerType.PointerClick, function() Turn(-1) end)
   next:GetComponent("UIEvent"):SetListener(TriggerType.PointerClick, function() Turn(1) end)
-  snap.onRelease:AddListener(function(index)
-    moving = true
-    ShowPage(index)
-  end)
+  snap.onRelease:AddListener(function(index) ShowPage(index) end)
   snap:SetOnLerpComplete(function(index, _)
-    moving = false
     ShowPage(index)
     Quarnel.Util.Log("Demo: shop page " .. (index + 1) .. " of " .. #pages)
   end, 0)
   ShowPage(0)
-end
-
--- No page move under way.
-function MenuShop.Settled()
-  return not moving
 end

@@ -2,12 +2,10 @@
 -- driven by the script table of its root's name (Login, Creator, Town): its panel
 -- fills the "@number@" texts through string.Get and calls Initialize(root),
 -- then the screen gets Show(args) and a Frame() every frame; one is shown at
--- a time. Headless runs drive themselves: with the define
+-- a time. make demo's own client plays the recorded demo/walkthrough.input;
+-- the extra players of PLAYERS=2..3 and the chat test drive themselves: with the define
 -- DEMO_AUTOPLAY the screens play their own input, and DEMO_STOP_AT_<NAME>
--- ends the run once that screen says it is settled, so its last frame is
--- the screen's picture. A screen with several views to stop on (the menu's
--- pages) names the one it has settled on: Settled() returns "menu_stats",
--- and DEMO_STOP_AT_MENU_STATS stops there.
+-- ends the run once that screen says it is settled.
 require "Logic/Art"
 require "Logic/Autoplay"
 require "Logic/Strings"
@@ -54,10 +52,10 @@ end
 function Screens.Frame()
   if current == nil then return end
   current.Frame()
-  local settled = current.Settled()
-  local view = type(settled) == "string" and settled or currentName
-  if settled and Quarnel.LuaHelper.CheckDefine("DEMO_STOP_AT_" .. string.upper(view)) then
-    Quarnel.Util.Log("Demo: stopping on screen " .. string.lower(view))
+  -- A screen no run drives itself (the menu) has no Settled.
+  if current.Settled ~= nil and current.Settled()
+      and Quarnel.LuaHelper.CheckDefine("DEMO_STOP_AT_" .. string.upper(currentName)) then
+    Quarnel.Util.Log("Demo: stopping on screen " .. string.lower(currentName))
     current = nil
     Quarnel.LuaHelper.Quit()
   end

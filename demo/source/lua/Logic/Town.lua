@@ -76,16 +76,13 @@ function Town.OpenMenu()
   Screens.Show("Menu")
 end
 
--- `args.back`: the player comes back from the menu, where a headless run
--- has already been.
 function Town.Show(args)
   Player.account, Player.look = args.account, args.look
   LevelUp.Start(Screens.Find("Hud/Name", "Text"), args.account, Screens.Find("Player"))
   if args.look ~= nil then walker:Dress(args.look) end
   Screens.Find("Hud/Gold", "Text").text = tostring(Player.gold)
   route = nil
-  -- Back from the menu, a headless run has chatted and walked already.
-  awaitingChat = Screens.autoplay and not args.back
+  awaitingChat = Screens.autoplay
   if awaitingChat then ChatBox.SayOwnLine(Autoplay.Player()) end
 end
 
@@ -95,8 +92,6 @@ local function PlayRoute()
   local target = ROUTE[route.index]
   if target == nil then
     route = nil
-    -- On to the menu, by the bar's button.
-    Screens.Find("Hud/MenuButton", "UIEvent"):OnPointerClick(PointerEventData.New())
     return
   end
   walker:WalkTo(target[1], target[2])

@@ -94,7 +94,10 @@ function Walker:Ready()
   return self.rects ~= nil and self.painted == self.paintings
 end
 
+-- A walk from standing strides from its first picture, so a replayed walk
+-- looks the same however many frames the atlas took to come.
 function Walker:WalkTo(x, y)
+  if not self.moving then self.tick = 0 end
   self.targetX, self.targetY = x, y
 end
 
@@ -112,6 +115,12 @@ function Walker:Step()
     end
   end
   self.tick = self.tick + 1
+  self:Draw()
+end
+
+-- Shows the walk's picture for frame `tick`, for a walker its owner clocks.
+function Walker:DrawAt(tick)
+  self.tick = tick
   self:Draw()
 end
 
