@@ -35,6 +35,9 @@ void WithSurface(F use) {
 
 void WriteMarkdown(const std::vector<quarnel::binding::SurfaceClass>& classes, const fs::path& folder) {
     const auto pages = quarnel::binding::MarkdownPages(classes);
+    if (const fs::path parent = fs::absolute(folder).lexically_normal().parent_path(); !parent.empty()) {
+        fs::create_directories(parent);
+    }
     quarnel::platform::FolderReplacement::WriteThrough(folder, [&](const fs::path& partial) {
         for (const auto& [name, text] : pages) {
             std::ofstream out(partial / name, std::ios::binary);

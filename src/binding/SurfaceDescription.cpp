@@ -22,6 +22,7 @@ nlohmann::json ClassJson(const SurfaceClass& info) {
     if (!info.base.empty()) entry["base"] = info.base;
     entry["subsystem"] = info.subsystem;
     entry["new"] = !info.constructors.empty();
+    if (info.firstUse) entry["firstUse"] = true;
     if (!info.note.empty()) entry["note"] = info.note;
     if (!info.operators.empty()) entry["operators"] = info.operators;
     entry["constructors"] = FormsJson(info.constructors);

@@ -42,6 +42,7 @@ void WriteEnumeration(std::ostringstream& out, const SurfaceClass& info) {
 }
 
 void WriteClass(std::ostringstream& out, const SurfaceClass& info) {
+    if (!info.note.empty()) out << "--- " << info.note << "\n";
     out << "---@class " << info.name;
     if (info.baseRegistered) out << " : " << info.base;
     out << "\n";

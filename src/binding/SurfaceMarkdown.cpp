@@ -51,7 +51,10 @@ void WriteHeader(std::ostringstream& out, const SurfaceClass& info) {
     out << "| | |\n|---|---|\n";
     out << "| Kind | " << info.kind << " |\n";
     if (!info.base.empty()) out << "| Base | " << BaseText(info) << " |\n";
-    out << "| Subsystem | " << (info.subsystem.empty() ? kUnassigned : info.subsystem) << " |\n\n";
+    out << "| Subsystem | " << (info.subsystem.empty() ? kUnassigned : info.subsystem) << " |\n";
+    if (info.firstUse) out << "| Registered | on first use (the first time a script names it) |\n";
+    out << "\n";
+    if (!info.note.empty()) out << info.note << "\n\n";
     if (const std::string note = KindNote(info.kind); !note.empty()) out << note << "\n\n";
     if (!info.base.empty()) out << "The members of the base are available too.\n\n";
 }

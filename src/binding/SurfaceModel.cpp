@@ -30,6 +30,7 @@ SurfaceClass ClassOf(const ClassInfo& info, const Binder& binder) {
     entry.baseRegistered = !info.baseName.empty() && binder.FindByName(info.baseName);
     entry.subsystem = info.subsystem;
     entry.note = info.note;
+    entry.firstUse = info.firstUse;
     for (const auto& [name, set] : info.operators) entry.operators.push_back(name);
     for (const auto& [name, set] : info.functions) {
         if (name == "New") {

@@ -49,6 +49,7 @@ struct SurfaceClass {
     bool baseRegistered = false;
     std::string subsystem;
     std::string note;
+    bool firstUse = false;
     // Metamethods of table values ("__add", "__eq", ...).
     std::vector<std::string> operators;
     std::vector<SurfaceForm> constructors;

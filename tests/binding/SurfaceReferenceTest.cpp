@@ -55,7 +55,13 @@ void RegisterShapes(Binder& binder) {
     Define<Late>(binder, ClassKind::StaticClass, "Test", "Late");
 }
 
-void RegisterLoose(Binder& binder) { Define<Loose>(binder, ClassKind::ComponentClass, "", "Loose").BaseName("Component"); }
+void RegisterLoose(Binder& binder) {
+    Define<Loose>(binder, ClassKind::ComponentClass, "", "Loose").BaseName("Component").Note("A stand-in: it never moves.");
+    auto lazy = std::make_unique<ClassInfo>();
+    lazy->name = "Lazy";
+    lazy->firstUse = true;
+    binder.Add(std::move(lazy));
+}
 
 class SurfaceReferenceTest : public ::testing::Test {
 protected:
@@ -117,7 +123,8 @@ TEST_F(SurfaceReferenceTest, AClassPageShowsKindBaseFormsVariablesAndConstants) 
     ExpectLinesInOrder(pages.at("Test.Square.md"), {"| Base | [Test.Shape](Test.Shape.md) |"});
     ExpectLinesInOrder(pages.at("Loose.md"),
                        {"| Kind | component class |", "| Base | `Component` (not registered) |",
-                        "| Subsystem | Not assigned to a subsystem |"});
+                        "| Subsystem | Not assigned to a subsystem |", "A stand-in: it never moves."});
+    ExpectLinesInOrder(pages.at("Lazy.md"), {"| Registered | on first use (the first time a script names it) |"});
     ExpectLinesInOrder(pages.at("Test.EColour.md"), {"## Values", "| `Red` | 0 |", "| `Blue` | 5 |"});
 }
 
@@ -143,6 +150,7 @@ TEST_F(SurfaceReferenceTest, LuaAnnotationsDeclareClassesFieldsFunctionsAndEnums
                            "---@meta",
                            "System = {}",
                            "Test = {}",
+                           "--- A stand-in: it never moves.",
                            "---@class Loose",
                            "Loose = {}",
                            "---@class System.Action_Shape",
