@@ -1,11 +1,13 @@
 #include "script/ScriptFixture.h"
 
 #include "binder/ClassBuilder.h"
+#include "binding/SurfaceLuaAnnotations.h"
 #include "binding/SurfaceModel.h"
 #include "script/LuaState.h"
 
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 
@@ -185,6 +187,19 @@ TEST_F(SurfaceTablesTest, EveryListedTableIsRegisteredWithItsKindBaseAndMembers)
     ASSERT_FALSE(tables.empty());
     const std::vector<std::string> mismatches = Mismatches(binder(), tables);
     EXPECT_TRUE(mismatches.empty()) << mismatches.size() << " differences from the listed tables:" << Lines(mismatches);
+}
+
+// The language-server file is Lua: run in a bare state it defines every table before filling it.
+TEST_F(SurfaceTablesTest, TheAnnotationsOfTheWholeSurfaceRunAsLua) {
+    const std::string annotations = binding::LuaAnnotations(binding::DescribeClasses(binder()));
+    std::unique_ptr<lua_State, decltype(&lua_close)> bare(luaL_newstate(), lua_close);
+    ASSERT_EQ(luaL_loadbuffer(bare.get(), annotations.data(), annotations.size(), "quarnel.lua"), 0)
+        << lua_tostring(bare.get(), -1);
+    ASSERT_EQ(lua_pcall(bare.get(), 0, 0, 0), 0) << lua_tostring(bare.get(), -1);
+    lua_getglobal(bare.get(), "Quarnel");
+    lua_getfield(bare.get(), -1, "DataBuffer");
+    lua_getfield(bare.get(), -1, "ReadInt32");
+    EXPECT_TRUE(lua_isfunction(bare.get(), -1));
 }
 
 // The check itself: a list that disagrees with the registry in each way is reported in each way.
