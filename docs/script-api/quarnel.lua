@@ -141,6 +141,29 @@ ContentSizeFitter = {}
 ---@field interactable boolean read-write
 Dropdown = {}
 
+---@enum EColorPart
+EColorPart = {
+    Helm = 1,
+    Hair = 2,
+    Skin = 3,
+    Clothes = 4,
+    Orna1 = 5,
+    Orna2 = 6,
+    Orna3 = 7,
+    Orna4 = 8,
+    Boots = 9,
+    Weapon = 10,
+    WeaponOrna = 11,
+    Wrist = 12,
+    Eye = 13,
+    Cape = 14,
+    Shadow = 15,
+}
+
+---@param arg1 integer
+---@return EColorPart
+function EColorPart.IntToEnum(arg1) end
+
 ---@enum ERolePart
 ERolePart = {
     None = 0,
