@@ -74,6 +74,10 @@ struct TypeName<platform::Vector3> {
     static ScriptType Get() { return ScriptType::Host(typeid(platform::Vector3), "table", "Vector3"); }
 };
 template <>
+struct TypeName<platform::Vector4> {
+    static ScriptType Get() { return ScriptType::Host(typeid(platform::Vector4), "table", "Vector4"); }
+};
+template <>
 struct TypeName<platform::Rect> {
     static ScriptType Get() { return ScriptType::Host(typeid(platform::Rect), "table", "Rect"); }
 };

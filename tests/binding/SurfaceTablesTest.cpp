@@ -189,6 +189,17 @@ TEST_F(SurfaceTablesTest, EveryListedTableIsRegisteredWithItsKindBaseAndMembers)
     EXPECT_TRUE(mismatches.empty()) << mismatches.size() << " differences from the listed tables:" << Lines(mismatches);
 }
 
+// The reference groups classes by the subsystem that registers them.
+TEST_F(SurfaceTablesTest, EveryRegisteredClassHasItsSubsystem) {
+    std::vector<std::string> unassigned;
+    for (const auto& info : binder().classes()) {
+        if (info->subsystem.empty()) unassigned.push_back(info->fullName());
+    }
+    EXPECT_TRUE(unassigned.empty()) << "registered with no subsystem (open the Register*Surface that adds them with "
+                                       "Binder::SubsystemScope scope(binder, subsystems::k...)):"
+                                    << Lines(unassigned);
+}
+
 // The language-server file is Lua: run in a bare state it defines every table before filling it.
 TEST_F(SurfaceTablesTest, TheAnnotationsOfTheWholeSurfaceRunAsLua) {
     const std::string annotations = binding::LuaAnnotations(binding::DescribeClasses(binder()));
