@@ -40,7 +40,8 @@ SurfaceClass ClassOf(const ClassInfo& info, const Binder& binder) {
         }
     }
     for (const auto& [name, property] : info.properties) {
-        const std::vector<std::string> results = FormOf(*property.getter, binder).results;
+        const std::vector<std::string> results =
+            property.getter ? FormOf(*property.getter, binder).results : std::vector<std::string>{};
         entry.variables.push_back({name, results.empty() ? "nil" : results.front(), !property.setter, property.isStatic});
     }
     for (const auto& [name, value] : info.constants) entry.constants.push_back({name, value});
