@@ -128,7 +128,10 @@ std::string IndexPage(const std::vector<SurfaceClass>& classes) {
         << "The host classes the game's scripts see, by subsystem. Generated from the registered surface by "
            "`quarnel-tool api --markdown`; do not edit: after a change to the surface run "
            "`cmake --build build/default --target script-api-docs`. The same surface as Lua language-server "
-           "annotations: [quarnel.lua](quarnel.lua).\n";
+           "annotations: [quarnel.lua](quarnel.lua).\n\n"
+        << "Every class converts to text with `tostring`; the members of a base are available on the classes "
+           "derived from it. Parameter names are not known to the host: `arg1`, `arg2`, ... stand for them, and "
+           "`T?` marks an argument that may be left out or nil.\n";
     for (const std::string& group : GroupOrder(classes)) {
         out << "\n## " << (group.empty() ? kUnassigned : group) << "\n\n| Script name | Kind | Base |\n|---|---|---|\n";
         for (const SurfaceClass& info : classes) {
