@@ -91,7 +91,7 @@ void RegisterRectTransformUtility(Binder& binder) {
         .Function("RectangleContainsScreenPoint", [](RectTransform* rect, Vector2 screenPoint, VarArgs) {
             return rect && rect->rect().Contains(rect->WorldToLocal(screenPoint));
         })
-        .Function("WorldToScreenPoint", [](VarArgs, Vector3 world) { return Vector2{world.x, world.y}; });
+        .Function("WorldToScreenPoint", [](ScriptValue, Vector3 world) { return Vector2{world.x, world.y}; });
 }
 
 void RegisterCamera(Binder& binder) {
