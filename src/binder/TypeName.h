@@ -78,6 +78,10 @@ struct TypeName<platform::Vector4> {
     static ScriptType Get() { return ScriptType::Host(typeid(platform::Vector4), "table", "Vector4"); }
 };
 template <>
+struct TypeName<platform::Quaternion> {
+    static ScriptType Get() { return ScriptType::Host(typeid(platform::Quaternion), "table", "Quaternion"); }
+};
+template <>
 struct TypeName<platform::Rect> {
     static ScriptType Get() { return ScriptType::Host(typeid(platform::Rect), "table", "Rect"); }
 };
