@@ -28,13 +28,97 @@ function AnalyticsSDK.SetLevel(arg1) end
 ---@overload fun(arg1: number)
 function AnalyticsSDK.SetServer(arg1) end
 
+--- No animation playback: the host animates with tweens and frame strips (UIRawImageEx, JmpDrawer), so no scene object holds an animator.
+---@class Animator : Behaviour
+Animator = {}
+
+--- The game is told it runs on Android (as LuaHelper's platform flags say); isPlaying is always true.
+---@class Application
+---@field internetReachability integer static, read-only
+---@field isEditor boolean static, read-only
+---@field isMobilePlatform boolean static, read-only
+---@field isPlaying boolean static, read-only
+---@field persistentDataPath string static, read-only
+---@field platform integer static, read-only
+---@field streamingAssetsPath string static, read-only
+---@field targetFrameRate integer static, read-write
+---@field version string static, read-only
+Application = {}
+
+---@param arg1 string
+function Application.OpenURL(arg1) end
+
+function Application.Quit() end
+
+--- Our asset archives. Files open only below the read-only or the data directory.
+---@class AssetBundle
+AssetBundle = {}
+
+---@param arg1 string
+---@return boolean
+function AssetBundle:Contains(arg1) end
+
+---@return string[]
+function AssetBundle:GetAllAssetNames() end
+
+---@param ... any
+---@return Object[]
+function AssetBundle:LoadAllAssets(...) end
+
+---@param ... any
+---@return AssetBundleRequest
+function AssetBundle:LoadAllAssetsAsync(...) end
+
+---@param arg1 string
+---@param ... any
+---@return Object
+function AssetBundle:LoadAsset(arg1, ...) end
+
+---@param arg1 string
+---@param ... any
+---@return AssetBundleRequest
+function AssetBundle:LoadAssetAsync(arg1, ...) end
+
+---@param arg1 string
+---@return AssetBundle
+function AssetBundle.LoadFromFile(arg1) end
+
+---@param arg1 string
+---@return AssetBundleCreateRequest
+function AssetBundle.LoadFromFileAsync(arg1) end
+
+---@param arg1 string
+---@return AssetBundle
+function AssetBundle.LoadFromMemory(arg1) end
+
+---@param arg1 boolean
+function AssetBundle:Unload(arg1) end
+
+---@class AssetBundleCreateRequest : AsyncOperation
+---@field assetBundle AssetBundle read-only
+---@field error string read-only
+AssetBundleCreateRequest = {}
+
+---@class AssetBundleRequest : AsyncOperation
+---@field allAssets Object[] read-only
+---@field asset Object read-only
+AssetBundleRequest = {}
+
+---@class AsyncOperation
+---@field isDone boolean read-only
+---@field progress number read-only
+AsyncOperation = {}
+
+---@param arg1 fun()
+function AsyncOperation:OnCompleted(arg1) end
+
 ---@class AtlasRect
 ---@field height integer read-only
----@field offset table read-only
----@field uvRect table read-only
+---@field offset Vector2 read-only
+---@field uvRect Rect read-only
 AtlasRect = {}
 
----@class AudioClip
+---@class AudioClip : Object
 ---@field channels integer read-only
 ---@field frequency integer read-only
 ---@field length number read-only
@@ -42,9 +126,28 @@ AtlasRect = {}
 ---@field samples number read-only
 AudioClip = {}
 
+---@class AudioSource : Behaviour
+---@field clip AudioClip read-write
+---@field isPlaying boolean read-only
+---@field loop boolean read-write
+---@field mute boolean read-write
+---@field playOnAwake boolean read-write
+---@field volume number read-write
+AudioSource = {}
+
+---@return boolean
+function AudioSource:Play() end
+
+---@param arg1 AudioClip
+---@param arg2 number?
+---@return boolean
+function AudioSource:PlayOneShot(arg1, arg2) end
+
+function AudioSource:Stop() end
+
 ---@class AxisEventData : BaseEventData
 ---@field moveDir integer read-write
----@field moveVector table read-write
+---@field moveVector Vector2 read-write
 AxisEventData = {}
 
 ---@return AxisEventData
@@ -65,6 +168,9 @@ function BaseEventData:Use() end
 
 ---@class BaseMeshEffect : Component
 BaseMeshEffect = {}
+
+---@class Behaviour : Component
+Behaviour = {}
 
 ---@class BinaryReader
 ---@field remaining number read-only
@@ -127,7 +233,122 @@ BmpLoader = {}
 ---@return SimpleBmpData
 function BmpLoader:Load(arg1, arg2) end
 
----@class Component
+---@class Bounds
+---@field center Vector3 read-write
+---@field extents Vector3 read-write
+---@field max Vector3 read-only
+---@field min Vector3 read-only
+---@field size Vector3 read-only
+Bounds = {}
+
+---@param arg1 Vector3
+---@param arg2 Vector3
+---@return Bounds
+function Bounds.New(arg1, arg2) end
+
+---@param arg1 Vector3
+---@return boolean
+function Bounds:Contains(arg1) end
+
+---@param arg1 Vector3
+function Bounds:Encapsulate(arg1) end
+
+---@param arg1 Bounds
+---@return boolean
+function Bounds:Intersects(arg1) end
+
+---@class Button : Selectable
+---@field onClick Button.ButtonClickedEvent read-only
+Button = {}
+
+---@class Button.ButtonClickedEvent
+---@field listenerCount integer read-only
+Button.ButtonClickedEvent = {}
+
+---@param arg1 fun()
+function Button.ButtonClickedEvent:AddListener(arg1) end
+
+function Button.ButtonClickedEvent:Invoke() end
+
+function Button.ButtonClickedEvent:RemoveAllListeners() end
+
+--- Only the UI camera exists: orthographic over the screen, one world unit per pixel.
+---@class Camera : Behaviour
+---@field aspect number read-only
+---@field main Camera static, read-only
+---@field orthographic boolean read-only
+---@field orthographicSize number read-only
+---@field pixelHeight integer read-only
+---@field pixelWidth integer read-only
+Camera = {}
+
+---@param arg1 Vector3
+---@return Vector3
+function Camera:ScreenToViewportPoint(arg1) end
+
+---@param arg1 Vector3
+---@return Vector3
+function Camera:ScreenToWorldPoint(arg1) end
+
+---@param arg1 Vector3
+---@return Vector3
+function Camera:ViewportToScreenPoint(arg1) end
+
+---@param arg1 Vector3
+---@return Vector3
+function Camera:WorldToScreenPoint(arg1) end
+
+---@class Canvas : Behaviour
+---@field isRootCanvas boolean read-only
+---@field matchWidthOrHeight number read-write
+---@field overrideSorting boolean read-write
+---@field referenceResolution Vector2 read-write
+---@field rootCanvas Canvas read-only
+---@field scaleFactor number read-only
+---@field sortingOrder integer read-write
+Canvas = {}
+
+---@class CanvasGroup : Behaviour
+---@field alpha number read-write
+---@field blocksRaycasts boolean read-write
+---@field ignoreParentGroups boolean read-write
+---@field interactable boolean read-write
+CanvasGroup = {}
+
+---@class Color
+---@field black Color static, read-only
+---@field blue Color static, read-only
+---@field clear Color static, read-only
+---@field cyan Color static, read-only
+---@field gray Color static, read-only
+---@field green Color static, read-only
+---@field grey Color static, read-only
+---@field magenta Color static, read-only
+---@field red Color static, read-only
+---@field white Color static, read-only
+---@field yellow Color static, read-only
+Color = {}
+
+---@param arg1 number?
+---@param arg2 number?
+---@param arg3 number?
+---@param arg4 number?
+---@return Color
+function Color.New(arg1, arg2, arg3, arg4) end
+
+---@param arg1 Color
+---@param arg2 Color
+---@param arg3 number
+---@return Color
+function Color.Lerp(arg1, arg2, arg3) end
+
+---@param arg1 Color
+---@param arg2 Color
+---@param arg3 number
+---@return Color
+function Color.LerpUnclamped(arg1, arg2, arg3) end
+
+---@class Component : Object
 ---@field enabled boolean read-write
 ---@field gameObject GameObject read-only
 ---@field name string read-only
@@ -137,9 +358,39 @@ Component = {}
 ---@class ContentSizeFitter : Component
 ContentSizeFitter = {}
 
----@class Dropdown : Component
+---@enum DeviceType
+DeviceType = {
+    Unknown = 0,
+    Handheld = 1,
+    Console = 2,
+    Desktop = 3,
+}
+
+---@param arg1 integer
+---@return DeviceType
+function DeviceType.IntToEnum(arg1) end
+
+---@class DownloadHandler
+---@field data string read-only
+---@field text string read-only
+DownloadHandler = {}
+
+---@class Dropdown : Selectable
 ---@field interactable boolean read-write
+---@field onValueChanged Dropdown.DropdownEvent read-only
 Dropdown = {}
+
+---@class Dropdown.DropdownEvent
+---@field listenerCount integer read-only
+Dropdown.DropdownEvent = {}
+
+---@param arg1 fun(arg1: integer)
+function Dropdown.DropdownEvent:AddListener(arg1) end
+
+---@param arg1 integer
+function Dropdown.DropdownEvent:Invoke(arg1) end
+
+function Dropdown.DropdownEvent:RemoveAllListeners() end
 
 ---@enum EColorPart
 EColorPart = {
@@ -204,7 +455,19 @@ ETextureUseType = {
 ---@return ETextureUseType
 function ETextureUseType.IntToEnum(arg1) end
 
----@class GameObject
+--- No trigger list of its own: scripts take pointer events through UIEvent and UILuaEvent, whose kinds are TriggerType.
+---@class EventTrigger : MonoBehaviour
+EventTrigger = {}
+
+---@class Font
+---@field name string read-only
+Font = {}
+
+---@param arg1 string
+---@return boolean
+function Font:HasCharacter(arg1) end
+
+---@class GameObject : Object
 ---@field activeInHierarchy boolean read-only
 ---@field activeSelf boolean read-only
 ---@field childCount integer read-only
@@ -239,7 +502,7 @@ function GameObject:SetActive(arg1) end
 function GameObject:SetParent(arg1) end
 
 ---@class Graphic : Component
----@field color table read-write
+---@field color Color read-write
 ---@field raycastTarget boolean read-write
 Graphic = {}
 
@@ -247,16 +510,143 @@ function Graphic:SetAllDirty() end
 
 function Graphic:SetVerticesDirty() end
 
+---@class GridLayoutGroup : LayoutGroup
+---@field cellSize Vector2 read-write
+---@field constraint integer read-write
+---@field constraintCount integer read-write
+---@field spacing Vector2 read-write
+---@field startAxis integer read-write
+---@field startCorner integer read-write
+GridLayoutGroup = {}
+
+---@enum GridLayoutGroup.Axis
+GridLayoutGroup.Axis = {
+    Horizontal = 0,
+    Vertical = 1,
+}
+
+---@param arg1 integer
+---@return GridLayoutGroup.Axis
+function GridLayoutGroup.Axis.IntToEnum(arg1) end
+
+---@enum GridLayoutGroup.Constraint
+GridLayoutGroup.Constraint = {
+    Flexible = 0,
+    FixedColumnCount = 1,
+    FixedRowCount = 2,
+}
+
+---@param arg1 integer
+---@return GridLayoutGroup.Constraint
+function GridLayoutGroup.Constraint.IntToEnum(arg1) end
+
+---@enum GridLayoutGroup.Corner
+GridLayoutGroup.Corner = {
+    UpperLeft = 0,
+    UpperRight = 1,
+    LowerLeft = 2,
+    LowerRight = 3,
+}
+
+---@param arg1 integer
+---@return GridLayoutGroup.Corner
+function GridLayoutGroup.Corner.IntToEnum(arg1) end
+
+---@class HorizontalLayoutGroup : HorizontalOrVerticalLayoutGroup
+HorizontalLayoutGroup = {}
+
+---@class HorizontalOrVerticalLayoutGroup : LayoutGroup
+---@field childControlHeight boolean read-write
+---@field childControlWidth boolean read-write
+---@field childForceExpandHeight boolean read-write
+---@field childForceExpandWidth boolean read-write
+---@field spacing number read-write
+HorizontalOrVerticalLayoutGroup = {}
+
 ---@class Image : Graphic
 ---@field sprite Sprite read-write
 Image = {}
 
 function Image:SetNativeSize() end
 
----@class InputField : Component
+--- Keys are those the window passes (editing keys, arrows, Return, Escape); other key codes are never down. A pointer-up releases every mouse button.
+---@class Input
+---@field anyKey boolean static, read-only
+---@field mousePosition Vector3 static, read-only
+---@field touchCount integer static, read-only
+Input = {}
+
+---@param arg1 integer
+---@return boolean
+function Input.GetKey(arg1) end
+
+---@param arg1 integer
+---@return boolean
+function Input.GetKeyDown(arg1) end
+
+---@param arg1 integer
+---@return boolean
+function Input.GetKeyUp(arg1) end
+
+---@param arg1 integer
+---@return boolean
+function Input.GetMouseButton(arg1) end
+
+---@param arg1 integer
+---@return boolean
+function Input.GetMouseButtonDown(arg1) end
+
+---@param arg1 integer
+---@return boolean
+function Input.GetMouseButtonUp(arg1) end
+
+---@param arg1 integer
+---@return Touch
+function Input.GetTouch(arg1) end
+
+---@class InputField : Selectable
+---@field characterLimit integer read-write
+---@field contentType integer read-write
 ---@field isFocused boolean read-only
+---@field onEndEdit InputField.SubmitEvent read-only
+---@field onValueChanged InputField.OnChangeEvent read-only
 ---@field text string read-write
 InputField = {}
+
+---@enum InputField.ContentType
+InputField.ContentType = {
+    Standard = 0,
+    IntegerNumber = 1,
+    Password = 2,
+}
+
+---@param arg1 integer
+---@return InputField.ContentType
+function InputField.ContentType.IntToEnum(arg1) end
+
+---@class InputField.OnChangeEvent
+---@field listenerCount integer read-only
+InputField.OnChangeEvent = {}
+
+---@param arg1 fun(arg1: string)
+function InputField.OnChangeEvent:AddListener(arg1) end
+
+---@param arg1 string
+function InputField.OnChangeEvent:Invoke(arg1) end
+
+function InputField.OnChangeEvent:RemoveAllListeners() end
+
+---@class InputField.SubmitEvent
+---@field listenerCount integer read-only
+InputField.SubmitEvent = {}
+
+---@param arg1 fun(arg1: string)
+function InputField.SubmitEvent:AddListener(arg1) end
+
+---@param arg1 string
+function InputField.SubmitEvent:Invoke(arg1) end
+
+function InputField.SubmitEvent:RemoveAllListeners() end
 
 ---@class Jmp
 ---@field bmps Bmp[]?[]? read-write
@@ -341,7 +731,7 @@ function JmpAtlasMaker.AtlasCallback.New(arg1) end
 ---@class JmpDrawer : Component
 ---@field active boolean read-only
 ---@field atlas Texture2D read-write
----@field color table read-write
+---@field color Color read-write
 ---@field luaListener function read-write
 ---@field offsetX integer read-write
 ---@field offsetY integer read-write
@@ -407,6 +797,115 @@ function JmpDrawer:GetFrameCount(arg1) end
 ---@return integer
 function JmpDrawer:GetHeight(arg1) end
 
+---@enum KeyCode
+KeyCode = {
+    None = 0,
+    Backspace = 8,
+    Tab = 9,
+    Return = 13,
+    Escape = 27,
+    Space = 32,
+    Delete = 127,
+    KeypadEnter = 271,
+    UpArrow = 273,
+    DownArrow = 274,
+    RightArrow = 275,
+    LeftArrow = 276,
+    Insert = 277,
+    Home = 278,
+    End = 279,
+    PageUp = 280,
+    PageDown = 281,
+    RightShift = 303,
+    LeftShift = 304,
+    RightControl = 305,
+    LeftControl = 306,
+    RightAlt = 307,
+    LeftAlt = 308,
+    Mouse0 = 323,
+    Mouse1 = 324,
+    Mouse2 = 325,
+    Mouse3 = 326,
+    Mouse4 = 327,
+    Menu = 319,
+    Alpha0 = 48,
+    Alpha1 = 49,
+    Alpha2 = 50,
+    Alpha3 = 51,
+    Alpha4 = 52,
+    Alpha5 = 53,
+    Alpha6 = 54,
+    Alpha7 = 55,
+    Alpha8 = 56,
+    Alpha9 = 57,
+    A = 97,
+    B = 98,
+    C = 99,
+    D = 100,
+    E = 101,
+    F = 102,
+    G = 103,
+    H = 104,
+    I = 105,
+    J = 106,
+    K = 107,
+    L = 108,
+    M = 109,
+    N = 110,
+    O = 111,
+    P = 112,
+    Q = 113,
+    R = 114,
+    S = 115,
+    T = 116,
+    U = 117,
+    V = 118,
+    W = 119,
+    X = 120,
+    Y = 121,
+    Z = 122,
+    F1 = 282,
+    F2 = 283,
+    F3 = 284,
+    F4 = 285,
+    F5 = 286,
+    F6 = 287,
+    F7 = 288,
+    F8 = 289,
+    F9 = 290,
+    F10 = 291,
+    F11 = 292,
+    F12 = 293,
+}
+
+---@param arg1 integer
+---@return KeyCode
+function KeyCode.IntToEnum(arg1) end
+
+---@class LayoutElement : Behaviour
+---@field flexibleHeight number read-write
+---@field flexibleWidth number read-write
+---@field ignoreLayout boolean read-write
+---@field layoutPriority integer read-write
+---@field minHeight number read-write
+---@field minWidth number read-write
+---@field preferredHeight number read-write
+---@field preferredWidth number read-write
+LayoutElement = {}
+
+---@class LayoutGroup : Behaviour
+---@field childAlignment integer read-write
+---@field preferredHeight number read-only
+---@field preferredWidth number read-only
+LayoutGroup = {}
+
+--- No scene lighting: canvases are drawn unlit, so a light has only its enabled switch.
+---@class Light : Behaviour
+Light = {}
+
+---@class LineRenderer : Renderer
+LineRenderer = {}
+
 ---@class Manager : Base
 Manager = {}
 
@@ -425,6 +924,20 @@ function Material:HasProperty(arg1) end
 ---@param arg1 string
 ---@param arg2 number
 function Material:SetFloat(arg1, arg2) end
+
+---@class MonoBehaviour : Behaviour
+MonoBehaviour = {}
+
+---@enum NPOTSupport
+NPOTSupport = {
+    None = 0,
+    Restricted = 1,
+    Full = 2,
+}
+
+---@param arg1 integer
+---@return NPOTSupport
+function NPOTSupport.IntToEnum(arg1) end
 
 ---@class NeritAppleSignIn
 ---@field Id string static, read-only
@@ -506,8 +1019,8 @@ function NeritParticleManager.Load(arg1, arg2) end
 
 ---@param arg1 integer
 ---@param arg2 GameObject
----@overload fun(arg1: integer, arg2: GameObject, arg3: table)
----@overload fun(arg1: integer, arg2: boolean, arg3: GameObject, arg4: table, arg5: table, arg6: integer, arg7: string?)
+---@overload fun(arg1: integer, arg2: GameObject, arg3: Vector3)
+---@overload fun(arg1: integer, arg2: boolean, arg3: GameObject, arg4: Vector3, arg5: Vector3, arg6: integer, arg7: string?)
 function NeritParticleManager.Play(arg1, arg2) end
 
 ---@param arg1 integer
@@ -693,7 +1206,7 @@ function NeritResourceManager.RemoveFile(arg1) end
 function NeritResourceManager.ResourceLoadAudioClip(arg1) end
 
 ---@param arg1 string
----@return userdata
+---@return Object
 function NeritResourceManager.ResourcesLoad(arg1) end
 
 ---@param arg1 string
@@ -754,7 +1267,39 @@ NeritResourceManager.EState = {
 ---@return NeritResourceManager.EState
 function NeritResourceManager.EState.IntToEnum(arg1) end
 
----@class ObjectTemplate
+---@enum NetworkReachability
+NetworkReachability = {
+    NotReachable = 0,
+    ReachableViaCarrierDataNetwork = 1,
+    ReachableViaLocalAreaNetwork = 2,
+}
+
+---@param arg1 integer
+---@return NetworkReachability
+function NetworkReachability.IntToEnum(arg1) end
+
+--- Destroy waits for the end of the frame; DontDestroyOnLoad keeps the object's whole tree across scene loads.
+---@class Object
+---@field name string read-write
+Object = {}
+
+---@param arg1 Object
+---@param arg2 number?
+function Object.Destroy(arg1, arg2) end
+
+---@param arg1 Object
+function Object.DontDestroyOnLoad(arg1) end
+
+---@return number
+function Object:GetInstanceID() end
+
+---@param arg1 GameObject
+---@param arg2 Transform?
+---@return GameObject
+---@overload fun(arg1: ObjectTemplate, arg2: Transform?): GameObject
+function Object.Instantiate(arg1, arg2) end
+
+---@class ObjectTemplate : Object
 ---@field name string read-only
 ObjectTemplate = {}
 
@@ -762,13 +1307,16 @@ ObjectTemplate = {}
 ---@return GameObject
 function ObjectTemplate:Instantiate(arg1) end
 
+---@class Outline : Shadow
+Outline = {}
+
 ---@class ParticleSystem : Component
 ---@field duration number read-write
 ---@field emissionRate number read-write
 ---@field isAlive boolean read-only
 ---@field loop boolean read-write
 ---@field particleCount number read-only
----@field startColor table read-write
+---@field startColor Color read-write
 ---@field startDelay number read-write
 ---@field startLifetime number read-write
 ---@field startSize number read-write
@@ -777,22 +1325,43 @@ ParticleSystem = {}
 
 function ParticleSystem:Restart() end
 
+--- No physics world: a ray hits nothing, whatever it is given.
+---@class Physics
+Physics = {}
+
+---@param ... any
+---@return boolean
+function Physics.Raycast(...) end
+
+---@param ... any
+---@return number[]
+function Physics.RaycastAll(...) end
+
 ---@class PointerEventData : BaseEventData
 ---@field clickCount integer read-write
 ---@field clickTime number read-write
----@field delta table read-write
+---@field delta Vector2 read-write
 ---@field dragging boolean read-write
 ---@field pointerDrag GameObject read-only
 ---@field pointerEnter GameObject read-only
 ---@field pointerId integer read-write
 ---@field pointerPress GameObject read-only
----@field position table read-write
----@field pressPosition table read-write
----@field scrollDelta table read-write
+---@field position Vector2 read-write
+---@field pressPosition Vector2 read-write
+---@field scrollDelta Vector2 read-write
 PointerEventData = {}
 
 ---@return PointerEventData
 function PointerEventData.New() end
+
+--- One quality level (0, "Default"); vSyncCount paces the frame loop.
+---@class QualitySettings
+---@field names string[] static, read-only
+---@field vSyncCount integer static, read-write
+QualitySettings = {}
+
+---@return integer
+function QualitySettings.GetQualityLevel() end
 
 ---@class Quarnel.AppConst
 ---@field AppName string static, read-only
@@ -977,7 +1546,7 @@ function Quarnel.LuaHelper.GetAvailableSpace() end
 ---@param arg2 number
 ---@param arg3 number
 ---@param arg4 number
----@return table
+---@return Color
 function Quarnel.LuaHelper.GetColor(arg1, arg2, arg3, arg4) end
 
 ---@param arg1 string
@@ -989,27 +1558,27 @@ function Quarnel.LuaHelper.GetDirectoryFiles(arg1, arg2) end
 ---@return System.Text.Encoding
 function Quarnel.LuaHelper.GetEncoding(arg1) end
 
----@return userdata
+---@return Object
 function Quarnel.LuaHelper.GetNetManager() end
 
----@return userdata
+---@return Object
 function Quarnel.LuaHelper.GetPanelManager() end
 
----@return userdata
+---@return Object
 function Quarnel.LuaHelper.GetPoolManager() end
 
 ---@param arg1 RectTransform
----@return table
+---@return Vector2
 function Quarnel.LuaHelper.GetRectTransformCenter(arg1) end
 
 ---@param arg1 RectTransform
----@return table
+---@return Vector2
 function Quarnel.LuaHelper.GetRectTransformSize(arg1) end
 
----@return userdata
+---@return Object
 function Quarnel.LuaHelper.GetResManager() end
 
----@return userdata
+---@return Object
 function Quarnel.LuaHelper.GetSoundManager() end
 
 ---@param arg1 System.TimeSpan
@@ -1069,8 +1638,8 @@ function Quarnel.LuaHelper.SaveNotifications(arg1) end
 ---@param arg2 boolean
 function Quarnel.LuaHelper.SetChildsActive(arg1, arg2) end
 
----@param arg1 userdata
----@param arg2 table
+---@param arg1 Object
+---@param arg2 Color
 function Quarnel.LuaHelper.SetColor(arg1, arg2) end
 
 ---@param arg1 System.Text.Encoding
@@ -1095,12 +1664,12 @@ function Quarnel.LuaHelper.ToDefultBytes(arg1) end
 function Quarnel.LuaHelper.ToUTF8Bytes(arg1) end
 
 ---@param arg1 RectTransform
----@param arg2 table
+---@param arg2 Vector2
 ---@param arg3 number
 function Quarnel.LuaHelper.TweenAnchoredPosition(arg1, arg2, arg3) end
 
 ---@param arg1 RectTransform
----@param arg2 table
+---@param arg2 Vector3
 ---@param arg3 number
 ---@param arg4 integer
 ---@param arg5 number
@@ -1108,12 +1677,12 @@ function Quarnel.LuaHelper.TweenAnchoredPosition(arg1, arg2, arg3) end
 function Quarnel.LuaHelper.TweenJumpUI(arg1, arg2, arg3, arg4, arg5, arg6) end
 
 ---@param arg1 Transform
----@param arg2 table
+---@param arg2 Vector3
 ---@param arg3 number
 function Quarnel.LuaHelper.TweenLocalMove(arg1, arg2, arg3) end
 
 ---@param arg1 Transform
----@param arg2 table
+---@param arg2 Vector3
 ---@param arg3 number
 function Quarnel.LuaHelper.TweenMove(arg1, arg2, arg3) end
 
@@ -1253,7 +1822,7 @@ function Quarnel.SoundManager.CanPlaySoundEffect() end
 function Quarnel.SoundManager:LoadAudioClip(arg1) end
 
 ---@param arg1 AudioClip
----@param arg2 table
+---@param arg2 Vector3
 function Quarnel.SoundManager:Play(arg1, arg2) end
 
 ---@param arg1 string
@@ -1405,20 +1974,128 @@ function Quarnel.Util.md5(arg1) end
 ---@return string
 function Quarnel.Util.md5file(arg1) end
 
+---@class Quaternion
+---@field eulerAngles Vector3 read-only
+---@field identity Quaternion static, read-only
+---@field normalized Quaternion read-only
+Quaternion = {}
+
+---@param arg1 number?
+---@param arg2 number?
+---@param arg3 number?
+---@param arg4 number?
+---@return Quaternion
+function Quaternion.New(arg1, arg2, arg3, arg4) end
+
+---@param arg1 Quaternion
+---@param arg2 Quaternion
+---@return number
+function Quaternion.Angle(arg1, arg2) end
+
+---@param arg1 number
+---@param arg2 Vector3
+---@return Quaternion
+function Quaternion.AngleAxis(arg1, arg2) end
+
+---@param arg1 Quaternion
+---@param arg2 Quaternion
+---@return number
+function Quaternion.Dot(arg1, arg2) end
+
+---@param arg1 number
+---@param arg2 number
+---@param arg3 number
+---@return Quaternion
+---@overload fun(arg1: Vector3): Quaternion
+function Quaternion.Euler(arg1, arg2, arg3) end
+
+---@param arg1 Quaternion
+---@return Quaternion
+function Quaternion.Inverse(arg1) end
+
+---@param arg1 Vector3
+---@param arg2 Vector3?
+---@return Quaternion
+function Quaternion.LookRotation(arg1, arg2) end
+
+---@param arg1 Quaternion
+---@param arg2 Quaternion
+---@param arg3 number
+---@return Quaternion
+function Quaternion.Slerp(arg1, arg2, arg3) end
+
 ---@class RawImage : Graphic
 ---@field texture Texture2D read-write
----@field uvRect table read-write
+---@field uvRect Rect read-write
 RawImage = {}
 
 function RawImage:SetNativeSize() end
 
+---@class Rect
+---@field center Vector2 read-only
+---@field position Vector2 read-only
+---@field size Vector2 read-only
+---@field xMax number read-only
+---@field xMin number read-only
+---@field yMax number read-only
+---@field yMin number read-only
+---@field zero Rect static, read-only
+Rect = {}
+
+---@param arg1 number?
+---@param arg2 number?
+---@param arg3 number?
+---@param arg4 number?
+---@return Rect
+function Rect.New(arg1, arg2, arg3, arg4) end
+
+---@param arg1 Rect
+---@param arg2 Vector2
+---@return boolean
+function Rect.Contains(arg1, arg2) end
+
+---@param arg1 Rect
+---@param arg2 Rect
+---@return boolean
+function Rect.Overlaps(arg1, arg2) end
+
 ---@class RectTransform : Transform
----@field anchorMax table read-write
----@field anchorMin table read-write
----@field anchoredPosition table read-write
----@field pivot table read-write
----@field sizeDelta table read-write
+---@field anchorMax Vector2 read-write
+---@field anchorMin Vector2 read-write
+---@field anchoredPosition Vector2 read-write
+---@field pivot Vector2 read-write
+---@field sizeDelta Vector2 read-write
 RectTransform = {}
+
+--- The camera arguments are accepted and ignored: the UI camera maps screen to world one to one.
+---@class RectTransformUtility
+RectTransformUtility = {}
+
+---@param arg1 RectTransform
+---@param arg2 Vector2
+---@param ... any
+---@return boolean
+function RectTransformUtility.RectangleContainsScreenPoint(arg1, arg2, ...) end
+
+---@param arg1 RectTransform
+---@param arg2 Vector2
+---@param ... any
+---@return boolean
+---@return Vector2
+function RectTransformUtility.ScreenPointToLocalPointInRectangle(arg1, arg2, ...) end
+
+---@param arg1 any
+---@param arg2 Vector3
+---@return Vector2
+function RectTransformUtility.WorldToScreenPoint(arg1, arg2) end
+
+--- No scene lighting, fog or skybox: the presenter draws canvases only, so there are no settings to change.
+---@class RenderSettings
+RenderSettings = {}
+
+--- The presenter draws canvases only: renderers are names scripts can test for, with no drawing of their own.
+---@class Renderer : Component
+Renderer = {}
 
 ---@class RolePicManager
 RolePicManager = {}
@@ -1441,6 +2118,102 @@ function RolePicManager.Get(arg1, arg2, arg3) end
 function RolePicManager.GetJMP(arg1, arg2, arg3) end
 
 function RolePicManager.Init() end
+
+---@enum RuntimePlatform
+RuntimePlatform = {
+    OSXEditor = 0,
+    OSXPlayer = 1,
+    WindowsPlayer = 2,
+    WindowsEditor = 7,
+    IPhonePlayer = 8,
+    Android = 11,
+    LinuxPlayer = 13,
+    LinuxEditor = 16,
+    WebGLPlayer = 17,
+}
+
+---@param arg1 integer
+---@return RuntimePlatform
+function RuntimePlatform.IntToEnum(arg1) end
+
+--- The drawing surface: its size is the window's or the screenshot's; the orientation follows from its shape.
+---@class Screen
+---@field autorotateToLandscapeLeft boolean static, read-write
+---@field autorotateToLandscapeRight boolean static, read-write
+---@field autorotateToPortrait boolean static, read-write
+---@field autorotateToPortraitUpsideDown boolean static, read-write
+---@field dpi number static, read-only
+---@field height integer static, read-only
+---@field orientation integer static, read-only
+---@field sleepTimeout integer static, read-write
+---@field width integer static, read-only
+Screen = {}
+
+---@enum ScreenOrientation
+ScreenOrientation = {
+    Portrait = 1,
+    PortraitUpsideDown = 2,
+    LandscapeLeft = 3,
+    LandscapeRight = 4,
+    AutoRotation = 5,
+}
+
+---@param arg1 integer
+---@return ScreenOrientation
+function ScreenOrientation.IntToEnum(arg1) end
+
+---@class ScrollRect : Behaviour
+---@field content RectTransform read-write
+---@field decelerationRate number read-write
+---@field elasticity number read-write
+---@field horizontal boolean read-write
+---@field horizontalNormalizedPosition number read-write
+---@field inertia boolean read-write
+---@field movementType integer read-write
+---@field normalizedPosition Vector2 read-write
+---@field onValueChanged ScrollRect.ScrollRectEvent read-only
+---@field scrollSensitivity number read-write
+---@field velocity Vector2 read-write
+---@field vertical boolean read-write
+---@field verticalNormalizedPosition number read-write
+---@field viewRect RectTransform read-only
+---@field viewport RectTransform read-write
+ScrollRect = {}
+
+function ScrollRect:StopMovement() end
+
+---@enum ScrollRect.MovementType
+ScrollRect.MovementType = {
+    Unrestricted = 0,
+    Elastic = 1,
+    Clamped = 2,
+}
+
+---@param arg1 integer
+---@return ScrollRect.MovementType
+function ScrollRect.MovementType.IntToEnum(arg1) end
+
+---@class ScrollRect.ScrollRectEvent
+---@field listenerCount integer read-only
+ScrollRect.ScrollRectEvent = {}
+
+---@param arg1 fun(arg1: Vector2)
+function ScrollRect.ScrollRectEvent:AddListener(arg1) end
+
+---@param arg1 Vector2
+function ScrollRect.ScrollRectEvent:Invoke(arg1) end
+
+function ScrollRect.ScrollRectEvent:RemoveAllListeners() end
+
+---@class Selectable : Behaviour
+---@field interactable boolean read-write
+---@field targetGraphic Graphic read-write
+Selectable = {}
+
+---@return boolean
+function Selectable:IsInteractable() end
+
+function Selectable:Select() end
 
 ---@class Sequence : Tween
 Sequence = {}
@@ -1470,6 +2243,21 @@ function Sequence:Prepend(arg1) end
 ---@param arg1 number
 function Sequence:PrependInterval(arg1) end
 
+--- Find knows the presenter's shaders: "UI/Default", "UI/FocusDim" and "UI/BlackIsClear".
+---@class Shader
+---@field name string read-only
+Shader = {}
+
+---@param arg1 string
+---@return Shader
+function Shader.Find(arg1) end
+
+---@class Shadow : BaseMeshEffect
+---@field effectColor Color read-write
+---@field effectDistance Vector2 read-write
+---@field useGraphicAlpha boolean read-write
+Shadow = {}
+
 ---@class SimpleBmpData
 ---@field bitsPerPixel integer read-only
 ---@field height integer read-only
@@ -1482,15 +2270,49 @@ SizeFitter = {}
 
 function SizeFitter:SetDirty() end
 
----@class Slider : Component
+---@class SkinnedMeshRenderer : Renderer
+SkinnedMeshRenderer = {}
+
+---@class SleepTimeout
+---@field NeverSleep number constant -1
+---@field SystemSetting number constant -2
+SleepTimeout = {}
+
+---@class Slider : Selectable
 ---@field maxValue number read-only
 ---@field minValue number read-only
+---@field onValueChanged Slider.SliderEvent read-only
 ---@field value number read-write
 Slider = {}
 
----@class Sprite
+---@param arg1 number
+function Slider:SetValueWithoutNotify(arg1) end
+
+---@class Slider.SliderEvent
+---@field listenerCount integer read-only
+Slider.SliderEvent = {}
+
+---@param arg1 fun(arg1: number)
+function Slider.SliderEvent:AddListener(arg1) end
+
+---@param arg1 number
+function Slider.SliderEvent:Invoke(arg1) end
+
+function Slider.SliderEvent:RemoveAllListeners() end
+
+---@enum Space
+Space = {
+    World = 0,
+    Self = 1,
+}
+
+---@param arg1 integer
+---@return Space
+function Space.IntToEnum(arg1) end
+
+---@class Sprite : Object
 ---@field name string read-only
----@field rect table read-only
+---@field rect Rect read-only
 ---@field texture Texture2D read-only
 Sprite = {}
 
@@ -1551,12 +2373,61 @@ function System.TimeSpan.FromMinutes(arg1) end
 ---@return System.TimeSpan
 function System.TimeSpan.FromSeconds(arg1) end
 
+--- The device facts: from the device profile named in app.json, else from the machine.
+---@class SystemInfo
+---@field deviceModel string static, read-only
+---@field deviceName string static, read-only
+---@field deviceType integer static, read-only
+---@field deviceUniqueIdentifier string static, read-only
+---@field graphicsDeviceID integer static, read-only
+---@field graphicsDeviceName string static, read-only
+---@field graphicsDeviceVendor string static, read-only
+---@field graphicsDeviceVendorID integer static, read-only
+---@field graphicsDeviceVersion string static, read-only
+---@field graphicsMemorySize integer static, read-only
+---@field graphicsShaderLevel integer static, read-only
+---@field maxTextureSize integer static, read-only
+---@field npotSupport integer static, read-only
+---@field operatingSystem string static, read-only
+---@field processorCount integer static, read-only
+---@field processorType string static, read-only
+---@field supportedRenderTargetCount integer static, read-only
+---@field supports3DTextures boolean static, read-only
+---@field supportsAccelerometer boolean static, read-only
+---@field supportsComputeShaders boolean static, read-only
+---@field supportsImageEffects boolean static, read-only
+---@field supportsInstancing boolean static, read-only
+---@field supportsLocationService boolean static, read-only
+---@field supportsRenderToCubemap boolean static, read-only
+---@field supportsShadows boolean static, read-only
+---@field supportsSparseTextures boolean static, read-only
+---@field systemMemorySize integer static, read-only
+SystemInfo = {}
+
 ---@class Text : Graphic
+---@field font Font read-write
 ---@field fontSize integer read-write
 ---@field text string read-write
 Text = {}
 
----@class TextAsset
+---@enum TextAnchor
+TextAnchor = {
+    UpperLeft = 0,
+    UpperCenter = 1,
+    UpperRight = 2,
+    MiddleLeft = 3,
+    MiddleCenter = 4,
+    MiddleRight = 5,
+    LowerLeft = 6,
+    LowerCenter = 7,
+    LowerRight = 8,
+}
+
+---@param arg1 integer
+---@return TextAnchor
+function TextAnchor.IntToEnum(arg1) end
+
+---@class TextAsset : Object
 ---@field bytes string read-only
 ---@field name string read-only
 ---@field text string read-only
@@ -1589,7 +2460,10 @@ function TextChecker.Check(arg1, arg2, arg3, arg4) end
 ---@return integer
 function TextChecker.GetLength(arg1) end
 
----@class Texture2D
+---@class Texture : Object
+Texture = {}
+
+---@class Texture2D : Texture
 ---@field format integer read-only
 ---@field height integer read-only
 ---@field width integer read-only
@@ -1599,12 +2473,12 @@ function Texture2D:Apply() end
 
 ---@param arg1 integer
 ---@param arg2 integer
----@return table
+---@return Color
 function Texture2D:GetPixel(arg1, arg2) end
 
 ---@param arg1 integer
 ---@param arg2 integer
----@param arg3 table
+---@param arg3 Color
 function Texture2D:SetPixel(arg1, arg2, arg3) end
 
 ---@class TextureManager
@@ -1705,17 +2579,134 @@ function TexturePool.SetMaxTextureSize(arg1) end
 
 function TexturePool.ShowTextures() end
 
+---@class Time
+---@field deltaTime number static, read-only
+---@field fixedDeltaTime number static, read-write
+---@field frameCount number static, read-only
+---@field realtimeSinceStartup number static, read-only
+---@field time number static, read-only
+---@field timeScale number static, read-write
+---@field unscaledDeltaTime number static, read-only
+---@field unscaledTime number static, read-only
+Time = {}
+
+---@class Toggle : Selectable
+---@field graphic Graphic read-write
+---@field group ToggleGroup read-write
+---@field isOn boolean read-write
+---@field onValueChanged Toggle.ToggleEvent read-only
+Toggle = {}
+
+---@param arg1 boolean
+function Toggle:SetIsOnWithoutNotify(arg1) end
+
+---@class Toggle.ToggleEvent
+---@field listenerCount integer read-only
+Toggle.ToggleEvent = {}
+
+---@param arg1 fun(arg1: boolean)
+function Toggle.ToggleEvent:AddListener(arg1) end
+
+---@param arg1 boolean
+function Toggle.ToggleEvent:Invoke(arg1) end
+
+function Toggle.ToggleEvent:RemoveAllListeners() end
+
+---@class ToggleGroup : Behaviour
+---@field allowSwitchOff boolean read-write
+ToggleGroup = {}
+
+---@return Toggle[]
+function ToggleGroup:ActiveToggles() end
+
+---@return boolean
+function ToggleGroup:AnyTogglesOn() end
+
+---@param arg1 Toggle
+---@param arg2 boolean?
+function ToggleGroup:NotifyToggleOn(arg1, arg2) end
+
+---@param arg1 Toggle
+function ToggleGroup:RegisterToggle(arg1) end
+
+---@param arg1 boolean?
+function ToggleGroup:SetAllTogglesOff(arg1) end
+
+---@param arg1 Toggle
+function ToggleGroup:UnregisterToggle(arg1) end
+
+---@class Touch
+---@field deltaPosition Vector2 read-only
+---@field fingerId integer read-only
+---@field phase integer read-only
+---@field position Vector2 read-only
+Touch = {}
+
+---@enum TouchPhase
+TouchPhase = {
+    Began = 0,
+    Moved = 1,
+    Stationary = 2,
+    Ended = 3,
+    Canceled = 4,
+}
+
+---@param arg1 integer
+---@return TouchPhase
+function TouchPhase.IntToEnum(arg1) end
+
 ---@class Transform : Component
----@field localEulerAngles table read-write
----@field localPosition table read-write
----@field localScale table read-write
+---@field childCount integer read-only
+---@field localEulerAngles Vector3 read-write
+---@field localPosition Vector3 read-write
+---@field localRotation Quaternion read-write
+---@field localScale Vector3 read-write
+---@field lossyScale Vector3 read-only
 ---@field parent Transform read-only
----@field position table read-only
+---@field position Vector3 read-write
+---@field root Transform read-only
 Transform = {}
 
 ---@param arg1 string
 ---@return Transform
 function Transform:Find(arg1) end
+
+---@param arg1 integer
+---@return Transform
+function Transform:GetChild(arg1) end
+
+---@return integer
+function Transform:GetSiblingIndex() end
+
+---@param arg1 Vector3
+---@return Vector3
+function Transform:InverseTransformPoint(arg1) end
+
+---@param arg1 Transform
+---@overload fun(arg1: Vector3)
+function Transform:LookAt(arg1) end
+
+---@param arg1 Vector3
+function Transform:Rotate(arg1) end
+
+function Transform:SetAsFirstSibling() end
+
+function Transform:SetAsLastSibling() end
+
+---@param arg1 Transform
+---@param arg2 boolean?
+function Transform:SetParent(arg1, arg2) end
+
+---@param arg1 integer
+function Transform:SetSiblingIndex(arg1) end
+
+---@param arg1 Vector3
+---@return Vector3
+function Transform:TransformPoint(arg1) end
+
+---@param arg1 Vector3
+---@param arg2 integer?
+function Transform:Translate(arg1, arg2) end
 
 ---@enum TriggerType
 TriggerType = {
@@ -1803,7 +2794,7 @@ function TweenPack.DoCountingTime(arg1, arg2, arg3, arg4) end
 
 ---@param arg1 Sequence
 ---@param arg2 Transform
----@param arg3 table
+---@param arg3 Vector3
 ---@param arg4 number
 ---@param arg5 integer
 ---@return Tween
@@ -1811,7 +2802,7 @@ function TweenPack.DoLocalMove(arg1, arg2, arg3, arg4, arg5) end
 
 ---@param arg1 Sequence
 ---@param arg2 Transform
----@param arg3 table
+---@param arg3 Vector3
 ---@param arg4 number
 ---@param arg5 integer
 ---@return Tween
@@ -1819,7 +2810,7 @@ function TweenPack.DoLookAt(arg1, arg2, arg3, arg4, arg5) end
 
 ---@param arg1 Sequence
 ---@param arg2 Transform
----@param arg3 table
+---@param arg3 Vector3
 ---@param arg4 number
 ---@param arg5 integer
 ---@return Tween
@@ -1827,7 +2818,7 @@ function TweenPack.DoMove(arg1, arg2, arg3, arg4, arg5) end
 
 ---@param arg1 Sequence
 ---@param arg2 Transform
----@param arg3 table
+---@param arg3 Vector3
 ---@param arg4 number
 ---@param arg5 integer
 ---@return Tween
@@ -1836,7 +2827,7 @@ function TweenPack.DoRotate(arg1, arg2, arg3, arg4, arg5) end
 ---@param arg1 Sequence
 ---@param arg2 Transform
 ---@param arg3 number
----@param arg4 table
+---@param arg4 Vector3
 ---@param arg5 integer
 ---@param arg6 number
 ---@param arg7 integer
@@ -2090,7 +3081,7 @@ function UIEventDrag:OnEndDrag(arg1) end
 ---@field focusMaterial Material read-write
 UIFocusEffect = {}
 
----@param arg1 table
+---@param arg1 Vector3
 ---@param arg2 number
 function UIFocusEffect:Play(arg1, arg2) end
 
@@ -2123,7 +3114,7 @@ function UILuaEvent:EndScale() end
 
 function UILuaEvent:PlayAudio() end
 
----@param arg1 table
+---@param arg1 Color
 function UILuaEvent:SetColor(arg1) end
 
 ---@param arg1 integer
@@ -2192,16 +3183,16 @@ function UIRawImageEx:StopChangeTexture() end
 ---@class UIRawImageRaycastMask : Component
 UIRawImageRaycastMask = {}
 
----@param arg1 table
+---@param arg1 Vector2
 ---@return boolean
----@overload fun(arg1: table, arg2: any): boolean
+---@overload fun(arg1: Vector2, arg2: any): boolean
 function UIRawImageRaycastMask:IsRaycastLocationValid(arg1) end
 
 ---@class UIScaleTabGroup : Component
 ---@field baseObject RectTransform read-write
 ---@field duration number read-write
 ---@field increaseDirect integer read-write
----@field padding table read-write
+---@field padding Vector2 read-write
 UIScaleTabGroup = {}
 
 ---@param arg1 integer
@@ -2214,13 +3205,13 @@ function UIScaleTabGroup:ShowDirect() end
 
 ---@class UIScrollContent : Component
 ---@field autoFit boolean read-write
----@field border table read-write
+---@field border Vector2 read-write
 ---@field maxCount integer read-write
 ---@field onInitialize function read-write
 ---@field onItemChange function read-write
 ---@field onRootChange function read-write
 ---@field rectTransform RectTransform read-only
----@field spacing table read-write
+---@field spacing Vector2 read-write
 UIScrollContent = {}
 
 ---@param arg1 function
@@ -2288,7 +3279,7 @@ function UIScrollSnap:OnEndDrag(arg1) end
 
 function UIScrollSnap:PopLayoutElement() end
 
----@param arg1 userdata
+---@param arg1 LayoutElement
 function UIScrollSnap:PushLayoutElement(arg1) end
 
 ---@param arg1 boolean
@@ -2307,7 +3298,7 @@ function UIScrollSnap:SnapToNext() end
 
 function UIScrollSnap:SnapToPrev() end
 
----@param arg1 userdata
+---@param arg1 LayoutElement
 function UIScrollSnap:UnshiftLayoutElement(arg1) end
 
 ---@class UIScrollSnap.Notification
@@ -2331,19 +3322,19 @@ function UISlider:AddListener(arg1) end
 ---@field text string read-write
 UIText = {}
 
----@param arg1 table
+---@param arg1 Vector2
 ---@return boolean
----@overload fun(arg1: table, ...: any): boolean
+---@overload fun(arg1: Vector2, ...: any): boolean
 function UIText:IsRaycastLocationValid(arg1) end
 
 ---@param arg1 PointerEventData
 function UIText:OnPointerClick(arg1) end
 
 ---@class UiEffect.GradientColor : BaseMeshEffect
----@field colorBottom table read-write
----@field colorLeft table read-write
----@field colorRight table read-write
----@field colorTop table read-write
+---@field colorBottom Color read-write
+---@field colorLeft Color read-write
+---@field colorRight Color read-write
+---@field colorTop Color read-write
 ---@field curve number[] read-write
 ---@field direction integer read-write
 UiEffect.GradientColor = {}
@@ -2378,8 +3369,309 @@ function VasheColor.Copy(arg1, arg2) end
 ---@overload fun(arg1: any, arg2: any, arg3: integer, arg4: integer, arg5: integer, arg6: integer)
 function VasheColor.Tint(arg1, arg2, arg3, arg4, arg5, arg6, arg7) end
 
+---@class Vector2
+---@field down Vector2 static, read-only
+---@field left Vector2 static, read-only
+---@field magnitude number read-only
+---@field normalized Vector2 read-only
+---@field one Vector2 static, read-only
+---@field right Vector2 static, read-only
+---@field sqrMagnitude number read-only
+---@field up Vector2 static, read-only
+---@field zero Vector2 static, read-only
+Vector2 = {}
+
+---@param arg1 number?
+---@param arg2 number?
+---@return Vector2
+function Vector2.New(arg1, arg2) end
+
+---@param arg1 Vector2
+---@param arg2 Vector2
+---@return number
+function Vector2.Angle(arg1, arg2) end
+
+---@param arg1 Vector2
+---@param arg2 number
+---@return Vector2
+function Vector2.ClampMagnitude(arg1, arg2) end
+
+---@param arg1 Vector2
+---@return Vector2
+function Vector2.Clone(arg1) end
+
+---@param arg1 Vector2
+---@param arg2 Vector2
+---@return number
+function Vector2.Distance(arg1, arg2) end
+
+---@param arg1 Vector2
+---@param arg2 Vector2
+---@return number
+function Vector2.Dot(arg1, arg2) end
+
+---@param arg1 Vector2
+---@param arg2 Vector2
+---@param arg3 number
+---@return Vector2
+function Vector2.Lerp(arg1, arg2, arg3) end
+
+---@param arg1 Vector2
+---@param arg2 Vector2
+---@param arg3 number
+---@return Vector2
+function Vector2.LerpUnclamped(arg1, arg2, arg3) end
+
+---@param arg1 Vector2
+---@return number
+function Vector2.Magnitude(arg1) end
+
+---@param arg1 Vector2
+---@param arg2 Vector2
+---@return Vector2
+function Vector2.Max(arg1, arg2) end
+
+---@param arg1 Vector2
+---@param arg2 Vector2
+---@return Vector2
+function Vector2.Min(arg1, arg2) end
+
+---@param arg1 Vector2
+---@param arg2 Vector2
+---@param arg3 number
+---@return Vector2
+function Vector2.MoveTowards(arg1, arg2, arg3) end
+
+---@param arg1 Vector2
+---@return Vector2
+function Vector2.Normalize(arg1) end
+
+---@param arg1 Vector2
+---@param arg2 Vector2
+---@return Vector2
+function Vector2.Scale(arg1, arg2) end
+
+---@param arg1 Vector2
+---@param arg2 number
+---@param arg3 number
+function Vector2.Set(arg1, arg2, arg3) end
+
+---@param arg1 Vector2
+---@return any
+function Vector2.SetNormalize(arg1) end
+
+---@param arg1 Vector2
+---@return number
+function Vector2.SqrMagnitude(arg1) end
+
+---@class Vector3
+---@field back Vector3 static, read-only
+---@field down Vector3 static, read-only
+---@field forward Vector3 static, read-only
+---@field left Vector3 static, read-only
+---@field magnitude number read-only
+---@field normalized Vector3 read-only
+---@field one Vector3 static, read-only
+---@field right Vector3 static, read-only
+---@field sqrMagnitude number read-only
+---@field up Vector3 static, read-only
+---@field zero Vector3 static, read-only
+Vector3 = {}
+
+---@param arg1 number?
+---@param arg2 number?
+---@param arg3 number?
+---@return Vector3
+function Vector3.New(arg1, arg2, arg3) end
+
+---@param arg1 Vector3
+---@param arg2 Vector3
+---@return number
+function Vector3.Angle(arg1, arg2) end
+
+---@param arg1 Vector3
+---@param arg2 number
+---@return Vector3
+function Vector3.ClampMagnitude(arg1, arg2) end
+
+---@param arg1 Vector3
+---@return Vector3
+function Vector3.Clone(arg1) end
+
+---@param arg1 Vector3
+---@param arg2 Vector3
+---@return Vector3
+function Vector3.Cross(arg1, arg2) end
+
+---@param arg1 Vector3
+---@param arg2 Vector3
+---@return number
+function Vector3.Distance(arg1, arg2) end
+
+---@param arg1 Vector3
+---@param arg2 Vector3
+---@return number
+function Vector3.Dot(arg1, arg2) end
+
+---@param arg1 Vector3
+---@param arg2 Vector3
+---@param arg3 number
+---@return Vector3
+function Vector3.Lerp(arg1, arg2, arg3) end
+
+---@param arg1 Vector3
+---@param arg2 Vector3
+---@param arg3 number
+---@return Vector3
+function Vector3.LerpUnclamped(arg1, arg2, arg3) end
+
+---@param arg1 Vector3
+---@return number
+function Vector3.Magnitude(arg1) end
+
+---@param arg1 Vector3
+---@param arg2 Vector3
+---@return Vector3
+function Vector3.Max(arg1, arg2) end
+
+---@param arg1 Vector3
+---@param arg2 Vector3
+---@return Vector3
+function Vector3.Min(arg1, arg2) end
+
+---@param arg1 Vector3
+---@param arg2 Vector3
+---@param arg3 number
+---@return Vector3
+function Vector3.MoveTowards(arg1, arg2, arg3) end
+
+---@param arg1 Vector3
+---@return Vector3
+function Vector3.Normalize(arg1) end
+
+---@param arg1 Vector3
+---@param arg2 Vector3
+---@return Vector3
+function Vector3.Project(arg1, arg2) end
+
+---@param arg1 Vector3
+---@param arg2 Vector3
+---@return Vector3
+function Vector3.Reflect(arg1, arg2) end
+
+---@param arg1 Vector3
+---@param arg2 Vector3
+---@return Vector3
+function Vector3.Scale(arg1, arg2) end
+
+---@param arg1 Vector3
+---@param arg2 number
+---@param arg3 number
+---@param arg4 number
+function Vector3.Set(arg1, arg2, arg3, arg4) end
+
+---@param arg1 Vector3
+---@return any
+function Vector3.SetNormalize(arg1) end
+
+---@param arg1 Vector3
+---@return number
+function Vector3.SqrMagnitude(arg1) end
+
+---@class Vector4
+---@field magnitude number read-only
+---@field normalized Vector4 read-only
+---@field one Vector4 static, read-only
+---@field sqrMagnitude number read-only
+---@field zero Vector4 static, read-only
+Vector4 = {}
+
+---@param arg1 number?
+---@param arg2 number?
+---@param arg3 number?
+---@param arg4 number?
+---@return Vector4
+function Vector4.New(arg1, arg2, arg3, arg4) end
+
+---@param arg1 Vector4
+---@return Vector4
+function Vector4.Clone(arg1) end
+
+---@param arg1 Vector4
+---@param arg2 Vector4
+---@return number
+function Vector4.Distance(arg1, arg2) end
+
+---@param arg1 Vector4
+---@param arg2 Vector4
+---@return number
+function Vector4.Dot(arg1, arg2) end
+
+---@param arg1 Vector4
+---@param arg2 Vector4
+---@param arg3 number
+---@return Vector4
+function Vector4.Lerp(arg1, arg2, arg3) end
+
+---@param arg1 Vector4
+---@return number
+function Vector4.Magnitude(arg1) end
+
+---@param arg1 Vector4
+---@return Vector4
+function Vector4.Normalize(arg1) end
+
+---@param arg1 Vector4
+---@param arg2 number
+---@param arg3 number
+---@param arg4 number
+---@param arg5 number
+function Vector4.Set(arg1, arg2, arg3, arg4, arg5) end
+
+---@param arg1 Vector4
+---@return any
+function Vector4.SetNormalize(arg1) end
+
+---@param arg1 Vector4
+---@return number
+function Vector4.SqrMagnitude(arg1) end
+
+---@class VerticalLayoutGroup : HorizontalOrVerticalLayoutGroup
+VerticalLayoutGroup = {}
+
 ---@class View : Base
 View = {}
 
 ---@param arg1 string
 function View:OnMessage(arg1) end
+
+--- Certificates are always verified; every request has a time-out.
+---@class WebRequest : AsyncOperation
+---@field downloadHandler DownloadHandler read-only
+---@field downloadedBytes number read-only
+---@field error string? read-only
+---@field isHttpError boolean read-only
+---@field isNetworkError boolean read-only
+---@field method string read-only
+---@field responseCode number read-only
+---@field url string read-only
+WebRequest = {}
+
+function WebRequest:Abort() end
+
+---@param arg1 string
+---@return WebRequest
+function WebRequest.Get(arg1) end
+
+---@param arg1 string
+---@param arg2 string
+---@param arg3 string?
+---@return WebRequest
+function WebRequest.Post(arg1, arg2, arg3) end
+
+---@return WebRequest
+function WebRequest:SendWebRequest() end
+
+---@param arg1 string
+---@param arg2 string
+function WebRequest:SetRequestHeader(arg1, arg2) end
