@@ -1,4 +1,5 @@
 #include "binder/ClassBuilder.h"
+#include "binding/Subsystems.h"
 #include "binding/Surface.h"
 #include "platform/assets/ObjectTemplate.h"
 #include "platform/audio/AudioSource.h"
@@ -192,6 +193,7 @@ void RegisterAudioSource(Binder& binder) {
 }  // namespace
 
 void RegisterEngineSceneSurface(Binder& binder) {
+    Binder::SubsystemScope scope(binder, subsystems::kEngineAndLibrary);
     RegisterObject(binder);
     RegisterRectTransformUtility(binder);
     RegisterCamera(binder);
