@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <new>
 #include <set>
+#include <utility>
 
 namespace quarnel::binding {
 namespace {
@@ -434,6 +435,7 @@ ClassInfo& Binder::Add(std::unique_ptr<ClassInfo> info) {
     if (FindByName(added.fullName()) || stagedTwice) {
         throw platform::StateError("script class registered twice: " + added.fullName());
     }
+    if (added.subsystem.empty()) added.subsystem = subsystem_;
     if (staging_) {
         added.firstUse = true;
         staged_.push_back(std::move(info));
@@ -443,6 +445,11 @@ ClassInfo& Binder::Add(std::unique_ptr<ClassInfo> info) {
     classes_.push_back(std::move(info));
     return added;
 }
+
+Binder::SubsystemScope::SubsystemScope(Binder& binder, std::string subsystem)
+    : binder_(binder), outer_(std::exchange(binder.subsystem_, std::move(subsystem))) {}
+
+Binder::SubsystemScope::~SubsystemScope() { binder_.subsystem_ = std::move(outer_); }
 
 const ClassInfo* Binder::Find(std::type_index type) const {
     auto it = byType_.find(type);

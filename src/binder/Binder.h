@@ -43,6 +43,20 @@ public:
     const StateLifePtr& life() const { return life_; }
 
     ClassInfo& Add(std::unique_ptr<ClassInfo> info);
+    // Classes added while a scope lives are stamped with its subsystem; an
+    // inner scope overrides an outer one until it ends.
+    class SubsystemScope {
+    public:
+        SubsystemScope(Binder& binder, std::string subsystem);
+        ~SubsystemScope();
+        SubsystemScope(const SubsystemScope&) = delete;
+        SubsystemScope& operator=(const SubsystemScope&) = delete;
+
+    private:
+        Binder& binder_;
+        std::string outer_;
+    };
+
     const ClassInfo* Find(std::type_index type) const;
     const ClassInfo* FindByName(std::string_view fullName) const;
     // Find and FindByName that register the on-first-use group when it holds the class.
@@ -108,6 +122,7 @@ private:
     bool staging_ = false;
     int globalHookRef_ = LUA_NOREF;
     Counts counts_;
+    std::string subsystem_;
     int tracebackRef_ = LUA_NOREF;
     int objectCacheRef_ = LUA_NOREF;
     int eqRef_ = LUA_NOREF;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "binder/Lua.h"
+#include "binder/ScriptType.h"
 
 #include <cstdint>
 #include <functional>
@@ -26,6 +27,8 @@ public:
     virtual bool AcceptsCount(int count) const = 0;
     // Reads the arguments (throwing BadArgument on a misfit), calls, pushes the results.
     virtual int Invoke(lua_State* L, int self, int first) const = 0;
+    // The script types taken and given back, for the reference.
+    virtual Signature Describe() const = 0;
 };
 
 // All forms sharing one script name.
@@ -48,6 +51,8 @@ struct ClassInfo {
     std::string ns;
     std::string name;
     ClassKind kind = ClassKind::Class;
+    // The subsystem whose registration added the class (the reference groups by it).
+    std::string subsystem;
     // Script name of the base; may name an engine type not registered here.
     std::string baseName;
     const ClassInfo* base = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "binder/Convert.h"
+#include "binder/TypeName.h"
 
 #include <array>
 #include <memory>
@@ -33,10 +34,6 @@ template <class T>
 struct IsOptional : std::false_type {};
 template <class T>
 struct IsOptional<std::optional<T>> : std::true_type {};
-template <class T>
-struct IsTuple : std::false_type {};
-template <class... T>
-struct IsTuple<std::tuple<T...>> : std::true_type {};
 
 // How many script arguments a parameter takes: lua_State* none, VarArgs the rest.
 template <class A>
@@ -128,6 +125,7 @@ public:
     explicit FunctionOverload(F f) : f_(std::move(f)) {}
     bool Accepts(lua_State* L, int first, int last) const override { return P::Fit(L, first, last); }
     bool AcceptsCount(int count) const override { return P::CountFits(count); }
+    Signature Describe() const override { return {ParameterTypes<A...>(), ResultTypes<R>()}; }
     int Invoke(lua_State* L, int, int first) const override {
         if constexpr (std::is_void_v<R>) {
             P::Apply(f_, L, first, std::index_sequence_for<A...>{});
@@ -149,6 +147,7 @@ public:
     explicit MethodOverload(F f) : f_(std::move(f)) {}
     bool Accepts(lua_State* L, int first, int last) const override { return P::Fit(L, first, last); }
     bool AcceptsCount(int count) const override { return P::CountFits(count); }
+    Signature Describe() const override { return {ParameterTypes<A...>(), ResultTypes<R>()}; }
     int Invoke(lua_State* L, int self, int first) const override {
         using T = std::remove_cvref_t<std::remove_pointer_t<std::remove_cvref_t<Self>>>;
         T& instance = CheckSelf<T>(L, self);

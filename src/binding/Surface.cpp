@@ -1,6 +1,7 @@
 #include "binding/Surface.h"
 
 #include "binder/ClassBuilder.h"
+#include "binding/Subsystems.h"
 #include "framework/SoundManager.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "resource/MemoryRelease.h"
@@ -58,9 +59,13 @@ void RegisterSystemTable(Binder& binder) {
 
 // Callback types named inside their owner's table.
 void RegisterNestedCallbackTables(Binder& binder) {
-    DefineCallbackType(binder, "UIScrollContent", "OnInitialize");
-    DefineCallbackType(binder, "UIScrollContent", "OnItemChange");
-    DefineCallbackType(binder, "UIScrollContent", "OnRootChange");
+    {
+        Binder::SubsystemScope scope(binder, subsystems::kUserInterface);
+        DefineCallbackType(binder, "UIScrollContent", "OnInitialize");
+        DefineCallbackType(binder, "UIScrollContent", "OnItemChange");
+        DefineCallbackType(binder, "UIScrollContent", "OnRootChange");
+    }
+    Binder::SubsystemScope scope(binder, subsystems::kSpritesAndCharacters);
     DefineCallbackType(binder, "JmpAtlasMaker", "AtlasCallback");
 }
 

@@ -6,10 +6,10 @@
 
 namespace quarnel::binding {
 
-// The registered surface as JSON: per class its script name, kind, base,
-// functions (with their number of forms), variables (read-only or not,
-// static or not), constants, enumeration values and instance operators;
-// "firstUse" marks the classes registered on first use.
+// The registered surface as JSON, classes sorted by script name: per class
+// its script name, kind, base, subsystem, constructor forms, functions (the
+// number of forms and each form's parameter and result types), variables
+// (type, read-only or not, static or not), constants and enumeration values.
 nlohmann::json DescribeSurface(const Binder& binder);
 
 }  // namespace quarnel::binding

@@ -1,4 +1,5 @@
 #include "binder/ClassBuilder.h"
+#include "binding/Subsystems.h"
 #include "binding/Surface.h"
 #include "framework/ResourceManager.h"
 #include "platform/assets/AtlasAsset.h"
@@ -75,6 +76,7 @@ void RegisterParticleManager(Binder& binder) {
 }  // namespace
 
 void RegisterParticleSystemSurface(Binder& binder) {
+    Binder::SubsystemScope scope(binder, subsystems::kEngineAndLibrary);
     using platform::ParticleSystem;
     Define<ParticleSystem>(binder, ClassKind::ComponentClass, "", "ParticleSystem")
         .BaseName("Component")
@@ -93,6 +95,7 @@ void RegisterParticleSystemSurface(Binder& binder) {
 
 // The framework loader: templates arrive as one array per request.
 void RegisterFrameworkLoaderSurface(Binder& binder) {
+    Binder::SubsystemScope scope(binder, subsystems::kAssetLoading);
     using Assets = std::vector<platform::Object*>;
     auto forScript = [](LuaFunctionRef function) -> ResourceManager::AssetsCallback {
         if (!function) return nullptr;
@@ -118,6 +121,7 @@ void RegisterFrameworkLoaderSurface(Binder& binder) {
 }
 
 void RegisterAssetSurface(Binder& binder) {
+    Binder::SubsystemScope scope(binder, subsystems::kAssetLoading);
     RegisterAtlasManager(binder);
     RegisterParticleManager(binder);
 }

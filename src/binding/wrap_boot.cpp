@@ -1,4 +1,5 @@
 #include "binder/ClassBuilder.h"
+#include "binding/Subsystems.h"
 #include "binding/Surface.h"
 #include "boot/GameManager.h"
 #include "boot/LuaBehaviour.h"
@@ -71,6 +72,7 @@ void RegisterSoundSurface(Binder& binder) {
 }  // namespace
 
 void RegisterFrameworkBaseSurface(Binder& binder) {
+    Binder::SubsystemScope scope(binder, subsystems::kBootAndScriptHost);
     Define<Base>(binder, ClassKind::ComponentClass, "", "Base").BaseName("Component");
     Define<Manager>(binder, ClassKind::ComponentClass, "", "Manager").BaseName("Base");
     Define<View>(binder, ClassKind::ComponentClass, "", "View")
@@ -79,6 +81,7 @@ void RegisterFrameworkBaseSurface(Binder& binder) {
 }
 
 void RegisterBootSurface(Binder& binder) {
+    Binder::SubsystemScope scope(binder, subsystems::kBootAndScriptHost);
     Define<LuaBehaviour>(binder, ClassKind::ComponentClass, "Quarnel", "LuaBehaviour")
         .BaseName("View")
         .Method("AddClick", [](LuaBehaviour& b, GameObject* go, LuaFunctionRef f) { b.AddClick(go, std::move(f)); })

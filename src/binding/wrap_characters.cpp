@@ -1,5 +1,6 @@
 #include "binder/ClassBuilder.h"
 #include "binding/PooledTexture.h"
+#include "binding/Subsystems.h"
 #include "binding/Surface.h"
 #include "platform/ui/RawImage.h"
 #include "sprite/JmpDrawer.h"
@@ -83,6 +84,7 @@ void SetListener(JmpDrawer& d, LuaFunctionRef function) {
 }  // namespace
 
 void RegisterCharacterSurface(Binder& binder) {
+    Binder::SubsystemScope scope(binder, subsystems::kSpritesAndCharacters);
     Define<JmpDrawer>(binder, ClassKind::ComponentClass, "", "JmpDrawer")
         .BaseName("Component")
         .Method("GenerateAndDraw", &GenerateFromScript<&JmpDrawer::GenerateAndDraw>)

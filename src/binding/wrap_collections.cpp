@@ -2,6 +2,7 @@
 #include "binding/ScriptDictionary.h"
 #include "binding/SameValue.h"
 #include "binding/ScriptList.h"
+#include "binding/Subsystems.h"
 #include "binding/Surface.h"
 
 #include <functional>
@@ -278,6 +279,7 @@ void RegisterEnumerator(Binder& binder) {
 }  // namespace
 
 void RegisterCollectionSurface(Binder& binder) {
+    Binder::SubsystemScope scope(binder, subsystems::kEngineAndLibrary);
     RegisterEnumerator(binder);
     RegisterLists(binder);
     RegisterDictionary(binder);

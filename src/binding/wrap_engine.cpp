@@ -1,8 +1,10 @@
+#include "binding/Subsystems.h"
 #include "binding/Surface.h"
 
 namespace quarnel::binding {
 
 void RegisterEngineSurface(Binder& binder) {
+    Binder::SubsystemScope scope(binder, subsystems::kEngineAndLibrary);
     RegisterEngineValueSurface(binder);
     RegisterEngineStaticSurface(binder);
     RegisterEngineSceneSurface(binder);

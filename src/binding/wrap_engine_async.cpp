@@ -1,4 +1,5 @@
 #include "binder/ClassBuilder.h"
+#include "binding/Subsystems.h"
 #include "binding/Surface.h"
 #include "platform/assets/AssetArchive.h"
 #include "platform/assets/AssetArchiveRequest.h"
@@ -109,6 +110,7 @@ void RegisterAssetBundle(Binder& binder) {
 }  // namespace
 
 void RegisterEngineAsyncSurface(Binder& binder) {
+    Binder::SubsystemScope scope(binder, subsystems::kEngineAndLibrary);
     RegisterAsyncOperation(binder);
     RegisterWebRequest(binder);
     RegisterAssetBundle(binder);

@@ -1,4 +1,5 @@
 #include "binder/ClassBuilder.h"
+#include "binding/Subsystems.h"
 #include "binding/Surface.h"
 #include "platform/assets/ObjectTemplate.h"
 #include "platform/audio/AudioSource.h"
@@ -91,7 +92,7 @@ void RegisterRectTransformUtility(Binder& binder) {
         .Function("RectangleContainsScreenPoint", [](RectTransform* rect, Vector2 screenPoint, VarArgs) {
             return rect && rect->rect().Contains(rect->WorldToLocal(screenPoint));
         })
-        .Function("WorldToScreenPoint", [](VarArgs, Vector3 world) { return Vector2{world.x, world.y}; });
+        .Function("WorldToScreenPoint", [](ScriptValue, Vector3 world) { return Vector2{world.x, world.y}; });
 }
 
 void RegisterCamera(Binder& binder) {
@@ -192,6 +193,7 @@ void RegisterAudioSource(Binder& binder) {
 }  // namespace
 
 void RegisterEngineSceneSurface(Binder& binder) {
+    Binder::SubsystemScope scope(binder, subsystems::kEngineAndLibrary);
     RegisterObject(binder);
     RegisterRectTransformUtility(binder);
     RegisterCamera(binder);

@@ -1,4 +1,5 @@
 #include "binder/ClassBuilder.h"
+#include "binding/Subsystems.h"
 #include "binding/Surface.h"
 #include "platform/device/SystemInfo.h"
 #include "platform/engine/Application.h"
@@ -284,6 +285,7 @@ void RegisterSettings(Binder& binder) {
 }  // namespace
 
 void RegisterEngineStaticSurface(Binder& binder) {
+    Binder::SubsystemScope scope(binder, subsystems::kEngineAndLibrary);
     RegisterTime(binder);
     RegisterScreen(binder);
     RegisterApplication(binder);

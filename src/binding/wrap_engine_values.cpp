@@ -1,4 +1,5 @@
 #include "binder/ClassBuilder.h"
+#include "binding/Subsystems.h"
 #include "binding/Surface.h"
 #include "platform/core/Bounds.h"
 #include "platform/core/Quaternion.h"
@@ -235,6 +236,7 @@ void RegisterBounds(Binder& binder) {
 }  // namespace
 
 void RegisterEngineValueSurface(Binder& binder) {
+    Binder::SubsystemScope scope(binder, subsystems::kEngineAndLibrary);
     RegisterVector2(binder);
     RegisterVector3(binder);
     RegisterVector4(binder);

@@ -1,4 +1,5 @@
 #include "binder/ClassBuilder.h"
+#include "binding/Subsystems.h"
 #include "binding/Surface.h"
 #include "binding/WidgetEvent.h"
 #include "platform/ui/Button.h"
@@ -149,6 +150,7 @@ void RegisterEffects(Binder& binder) {
 }  // namespace
 
 void RegisterEngineWidgetSurface(Binder& binder) {
+    Binder::SubsystemScope scope(binder, subsystems::kEngineAndLibrary);
     RegisterSelectables(binder);
     RegisterScrollRect(binder);
     RegisterLayout(binder);

@@ -1,4 +1,5 @@
 #include "binder/ClassBuilder.h"
+#include "binding/Subsystems.h"
 #include "binding/Surface.h"
 
 namespace quarnel::binding {
@@ -20,6 +21,7 @@ constexpr std::pair<const char*, const char*> kFirstUseTypes[] = {
 }  // namespace
 
 void RegisterFirstUseEngineTypes(Binder& binder) {
+    Binder::SubsystemScope scope(binder, subsystems::kEngineAndLibrary);
     for (const auto& [name, base] : kFirstUseTypes) {
         const ClassKind kind = std::string_view(base) == "Object" || std::string_view(base) == "Texture"
                                    ? ClassKind::Class

@@ -1,5 +1,6 @@
 #include "binder/ClassBuilder.h"
 #include "binding/ScriptCallback.h"
+#include "binding/Subsystems.h"
 #include "binding/Surface.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/EventData.h"
@@ -150,6 +151,7 @@ void RegisterScrollSnap(Binder& binder) {
 }  // namespace
 
 void RegisterListSurface(Binder& binder) {
+    Binder::SubsystemScope scope(binder, subsystems::kUserInterface);
     RegisterScrollContent(binder);
     RegisterPolygon(binder);
     RegisterScaleTabGroup(binder);

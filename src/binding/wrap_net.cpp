@@ -1,5 +1,6 @@
 #include "binder/ClassBuilder.h"
 #include "binding/ScriptMethod.h"
+#include "binding/Subsystems.h"
 #include "binding/Surface.h"
 #include "net/DataBuffer.h"
 #include "net/NetworkManager.h"
@@ -56,6 +57,7 @@ void RegisterNetworkManager(Binder& binder) {
 }  // namespace
 
 void RegisterNetSurface(Binder& binder) {
+    Binder::SubsystemScope scope(binder, subsystems::kNetworkTransport);
     RegisterDataBuffer(binder);
     RegisterNetworkManager(binder);
 }

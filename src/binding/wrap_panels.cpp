@@ -1,5 +1,6 @@
 #include "binder/ClassBuilder.h"
 #include "binding/ScriptCallback.h"
+#include "binding/Subsystems.h"
 #include "binding/Surface.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Canvas.h"
@@ -84,6 +85,7 @@ void FunctionProperty(ClassBuilder<C>& builder, const std::string& name, Callbac
 }  // namespace
 
 void RegisterPanelSurface(Binder& binder) {
+    Binder::SubsystemScope scope(binder, subsystems::kUserInterface);
     auto panel = Define<UIController>(binder, ClassKind::ComponentClass, "", "UIController");
     panel.BaseName("Base")
         .Method("FindObject", [](C& c, std::string name) { return c.FindObject(name); })

@@ -1,4 +1,5 @@
 #include "binder/ClassBuilder.h"
+#include "binding/Subsystems.h"
 #include "binding/Surface.h"
 #include "platform/assets/ObjectTemplate.h"
 #include "platform/assets/TextAsset.h"
@@ -97,6 +98,7 @@ void AddTransformPlacement(ClassBuilder<Transform>& transform) {
 }  // namespace
 
 void RegisterPlatformSurface(Binder& binder) {
+    Binder::SubsystemScope scope(binder, subsystems::kEngineAndLibrary);
     RegisterAssets(binder);
     Define<GameObject>(binder, ClassKind::Class, "", "GameObject")
         .BaseName("Object")

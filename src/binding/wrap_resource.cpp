@@ -1,4 +1,5 @@
 #include "binder/ClassBuilder.h"
+#include "binding/Subsystems.h"
 #include "binding/Surface.h"
 #include "platform/assets/LoadedAssets.h"
 #include "platform/audio/AudioClip.h"
@@ -235,6 +236,7 @@ void RegisterManager(Binder& binder) {
 }  // namespace
 
 void RegisterResourceSurface(Binder& binder) {
+    Binder::SubsystemScope scope(binder, subsystems::kResourceUpdate);
     RegisterState(binder);
     RegisterManager(binder);
     RegisterByteReader(binder);

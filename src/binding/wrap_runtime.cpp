@@ -1,4 +1,5 @@
 #include "binder/ClassBuilder.h"
+#include "binding/Subsystems.h"
 #include "binding/Surface.h"
 
 #include <algorithm>
@@ -78,6 +79,7 @@ void RemoveMember(lua_State* L, const std::string& className, const std::string&
 // Binding.Inject: Lua-side members added to a host class's table (and the
 // tables of its derived classes), never in place of a host member.
 void RegisterBindingRuntimeSurface(Binder& binder) {
+    Binder::SubsystemScope scope(binder, subsystems::kBootAndScriptHost);
     Define<Diagnostics>(binder, ClassKind::StaticClass, "Binding", "Diagnostics")
         .StaticReadOnly("ClassCount", [](lua_State* L) { return static_cast<double>(Binder::Of(L).classes().size()); })
         .StaticReadOnly("LiveObjects", [](lua_State* L) { return static_cast<double>(Binder::Of(L).counts().liveObjects); })

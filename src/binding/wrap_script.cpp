@@ -1,5 +1,6 @@
 #include "binder/ClassBuilder.h"
 #include "binding/ScriptMethod.h"
+#include "binding/Subsystems.h"
 #include "binding/Surface.h"
 #include "framework/Facade.h"
 #include "net/TextEncoding.h"
@@ -247,6 +248,7 @@ void RegisterLuaManager(Binder& binder) {
 }  // namespace
 
 void RegisterScriptSurface(Binder& binder) {
+    Binder::SubsystemScope scope(binder, subsystems::kBootAndScriptHost);
     RegisterUtil(binder);
     RegisterAppConst(binder);
     RegisterLuaHelper(binder);
@@ -254,6 +256,7 @@ void RegisterScriptSurface(Binder& binder) {
 }
 
 void RegisterEncodingSurface(Binder& binder) {
+    Binder::SubsystemScope scope(binder, subsystems::kEngineAndLibrary);
     Define<Encoding>(binder, ClassKind::Class, "System.Text", "Encoding")
         .ReadOnly("CodePage", [](Encoding& e) { return e.codePage; })
         .ReadOnly("WebName", [](Encoding& e) { return e.text->charset(); });

@@ -1,4 +1,5 @@
 #include "binder/ClassBuilder.h"
+#include "binding/Subsystems.h"
 #include "binding/Surface.h"
 #include "services/AnalyticsSDK.h"
 #include "services/NeritAppleSignIn.h"
@@ -90,6 +91,7 @@ void RegisterAnalytics(Binder& binder) {
 }  // namespace
 
 void RegisterServicesSurface(Binder& binder) {
+    Binder::SubsystemScope scope(binder, subsystems::kPlatformServices);
     RegisterHttp(binder);
     RegisterTextChecker(binder);
     RegisterSocialLogin(binder);

@@ -1,5 +1,6 @@
 #include "binder/ClassBuilder.h"
 #include "binding/PooledTexture.h"
+#include "binding/Subsystems.h"
 #include "binding/Surface.h"
 #include "platform/render/Texture2D.h"
 #include "platform/ui/RawImage.h"
@@ -199,6 +200,7 @@ struct Traits<sprite::AtlasRectMap> {
 
 // Textures travel to scripts as engine objects; the sprite calls need no more of them.
 void RegisterTexture2DSurface(Binder& binder) {
+    Binder::SubsystemScope scope(binder, subsystems::kEngineAndLibrary);
     Define<Texture2D>(binder, ClassKind::Class, "", "Texture2D")
         .BaseName("Texture")
         .ReadOnly("width", [](Texture2D& t) { return t.width(); })
@@ -375,6 +377,7 @@ void RegisterTexturePool(Binder& binder) {
 }  // namespace
 
 void RegisterSpriteSurface(Binder& binder) {
+    Binder::SubsystemScope scope(binder, subsystems::kSpritesAndCharacters);
     RegisterBmp(binder);
     RegisterJmp(binder);
     RegisterRolePart(binder);

@@ -1,5 +1,6 @@
 #include "binder/ClassBuilder.h"
 #include "binding/SameValue.h"
+#include "binding/Subsystems.h"
 #include "binding/Surface.h"
 #include "script/DateTime.h"
 #include "script/TimeSpan.h"
@@ -318,6 +319,7 @@ void RegisterTypes(Binder& binder) {
 // The System table: the language library's types and the delegate callback
 // types host members take.
 void RegisterLanguageLibrarySurface(Binder& binder) {
+    Binder::SubsystemScope scope(binder, subsystems::kEngineAndLibrary);
     RegisterTimeSpan(binder);
     RegisterDateTime(binder);
     RegisterCollectionSurface(binder);

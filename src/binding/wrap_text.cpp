@@ -1,4 +1,5 @@
 #include "binder/ClassBuilder.h"
+#include "binding/Subsystems.h"
 #include "binding/Surface.h"
 #include "platform/ui/EventData.h"
 #include "ui/UIText.h"
@@ -12,6 +13,7 @@ using platform::Vector2;
 // event system hit with) is accepted and not needed: positions are canvas
 // space already.
 void RegisterTextSurface(Binder& binder) {
+    Binder::SubsystemScope scope(binder, subsystems::kUserInterface);
     Define<UIText>(binder, ClassKind::ComponentClass, "", "UIText")
         .BaseName("Text")
         .Property("text", [](UIText& t) { return t.text(); }, [](UIText& t, std::string text) { t.setText(std::move(text)); })

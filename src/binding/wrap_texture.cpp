@@ -1,6 +1,7 @@
 // The legacy image store for scripts: TextureManager, its use kinds and the
 // BMP page images it draws.
 #include "binder/ClassBuilder.h"
+#include "binding/Subsystems.h"
 #include "binding/Surface.h"
 #include "platform/assets/LoadedAssets.h"
 #include "platform/core/Error.h"
@@ -86,6 +87,7 @@ void RegisterTextureManager(Binder& binder) {
 }  // namespace
 
 void RegisterTextureSurface(Binder& binder) {
+    Binder::SubsystemScope scope(binder, subsystems::kSpritesAndCharacters);
     RegisterPageImages(binder);
     RegisterTextureManager(binder);
 }

@@ -1,4 +1,5 @@
 #include "binder/ClassBuilder.h"
+#include "binding/Subsystems.h"
 #include "binding/Surface.h"
 #include "platform/scene/Transform.h"
 #include "platform/tween/FunctionTween.h"
@@ -147,15 +148,20 @@ void RegisterTweenPack(Binder& binder) {
 }  // namespace
 
 void RegisterTweenLibrarySurface(Binder& binder) {
+    Binder::SubsystemScope scope(binder, subsystems::kEngineAndLibrary);
     RegisterTween(binder);
     RegisterSequence(binder);
     RegisterTweenModes(binder);
 }
 
-void RegisterTweenSurface(Binder& binder) { RegisterTweenPack(binder); }
+void RegisterTweenSurface(Binder& binder) {
+    Binder::SubsystemScope scope(binder, subsystems::kRuntimeUtilities);
+    RegisterTweenPack(binder);
+}
 
 // The add kind and the scripts' vocabulary for scripted scenes.
 void RegisterTweenPackEnums(Binder& binder) {
+    Binder::SubsystemScope scope(binder, subsystems::kRuntimeUtilities);
     DefineEnum(binder, "TweenPack", "ETweenTargetKind",
                {{"None", 0}, {"SelfPlayer", 1}, {"Npc", 2}, {"Camera", 3}, {"Door", 4}, {"Ground", 5}});
     DefineEnum(binder, "TweenPack", "ETweenAddKind", {{"Append", 1}, {"Join", 2}, {"Prepend", 3}});

@@ -1,5 +1,6 @@
 #include "binder/ClassBuilder.h"
 #include "binding/FunctionIdentity.h"
+#include "binding/Subsystems.h"
 #include "binding/Surface.h"
 #include "binding/WidgetParameter.h"
 #include "platform/ui/EventData.h"
@@ -168,11 +169,13 @@ void RegisterSlider(Binder& binder) {
 }  // namespace
 
 void RegisterEventDataSurface(Binder& binder) {
+    Binder::SubsystemScope scope(binder, subsystems::kUserInterface);
     RegisterEventData(binder);
     RegisterTriggerType(binder);
 }
 
 void RegisterUISurface(Binder& binder) {
+    Binder::SubsystemScope scope(binder, subsystems::kUserInterface);
     RegisterLuaEvent(binder);
     RegisterEventBridges(binder);
     RegisterAnimationEvent(binder);

@@ -1,4 +1,5 @@
 #include "binder/ClassBuilder.h"
+#include "binding/Subsystems.h"
 #include "binding/Surface.h"
 #include "binding/WidgetEvent.h"
 #include "platform/render/Texture2D.h"
@@ -21,6 +22,7 @@ using platform::Text;
 // restyle a screen: the colour, the text, the picture's size, the value. Showing and hiding go through
 // `enabled` and `gameObject` of Component.
 void RegisterWidgetSurface(Binder& binder) {
+    Binder::SubsystemScope scope(binder, subsystems::kEngineAndLibrary);
     Define<Graphic>(binder, ClassKind::ComponentClass, "", "Graphic")
         .BaseName("Component")
         .Property("color", [](Graphic& g) { return g.color(); }, [](Graphic& g, Color c) { g.setColor(c); })

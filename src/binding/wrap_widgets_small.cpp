@@ -1,6 +1,7 @@
 #include "binder/ClassBuilder.h"
 #include "binding/FunctionIdentity.h"
 #include "binding/ScriptCallback.h"
+#include "binding/Subsystems.h"
 #include "binding/Surface.h"
 #include "binding/WidgetEvent.h"
 #include "binding/WidgetParameter.h"
@@ -144,6 +145,7 @@ void RegisterEffects(Binder& binder) {
 }  // namespace
 
 void RegisterUiEffectSurface(Binder& binder) {
+    Binder::SubsystemScope scope(binder, subsystems::kUserInterface);
     using G = GradientColor;
     Define<GradientColor>(binder, ClassKind::ComponentClass, "UiEffect", "GradientColor")
         .BaseName("BaseMeshEffect")
@@ -164,9 +166,13 @@ void RegisterUiEffectSurface(Binder& binder) {
                   [](G& g, std::vector<float> keys) { g.curve = ResponseCurve::FromFlattened(keys); });
 }
 
-void RegisterEngineWidgetBaseSurface(Binder& binder) { RegisterEngineBases(binder); }
+void RegisterEngineWidgetBaseSurface(Binder& binder) {
+    Binder::SubsystemScope scope(binder, subsystems::kEngineAndLibrary);
+    RegisterEngineBases(binder);
+}
 
 void RegisterSmallWidgetSurface(Binder& binder) {
+    Binder::SubsystemScope scope(binder, subsystems::kUserInterface);
     RegisterRawImages(binder);
     RegisterInputBridges(binder);
     RegisterEffects(binder);

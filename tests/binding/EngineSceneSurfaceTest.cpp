@@ -113,6 +113,8 @@ TEST_F(EngineSceneSurfaceTest, TheUiCameraMapsScreenToWorldOneToOne) {
     EXPECT_EQ(Eval("Camera.main.orthographicSize .. ' ' .. Camera.main.pixelWidth"), "300 800");
     EXPECT_EQ(Eval("Camera.main:ScreenToWorldPoint(Vector3.New(10, 20, 5))"), "(10.00, 20.00, 5.00)");
     EXPECT_EQ(Eval("Camera.main:ScreenToViewportPoint(Vector3.New(400, 150, 0))"), "(0.50, 0.25, 0.00)");
+    // The camera comes first and is ignored; the point is the second argument.
+    EXPECT_EQ(Eval("RectTransformUtility.WorldToScreenPoint(Camera.main, Vector3.New(7, 8, 9))"), "(7.00, 8.00)");
     platform::Screen::SetSize(1280, 720);
 }
 

@@ -8,6 +8,9 @@
 #include "net/NetworkManager.h"
 #include "platform/config/AppConfig.h"
 
+#include <fstream>
+#include <iterator>
+
 namespace quarnel::test {
 namespace {
 
@@ -50,6 +53,22 @@ TEST_F(NetSurfaceTest, DataBufferRoundTripFromScripts) {
     EXPECT_NE(Eval("select(2, pcall(function() Quarnel.DataBuffer.New():WriteInt64('12x') end))").find("12x"),
               std::string::npos);
     EXPECT_EQ(Eval("Quarnel.DataBuffer.New(nil).length"), "0");
+}
+
+// The third constructor: a file name and whether to write it.
+TEST_F(NetSurfaceTest, DataBufferOnAFileFromScripts) {
+    const std::filesystem::path file = root / "buffer.bin";
+    Run("path = '" + file.string() + "'");
+    Run(R"(
+        local w = Quarnel.DataBuffer.New(path, true)
+        w:WriteInt32(258)
+        w:WriteByte(9)
+        w:Close()
+    )");
+    std::ifstream in(file, std::ios::binary);
+    const std::string written{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(written, "\x02\x01\x00\x00\x09"s) << "little-endian Int32, then the byte";
+    EXPECT_EQ(Eval("Quarnel.DataBuffer.New(path, false).length"), "0") << "a reader does not open the file";
 }
 
 TEST_F(NetSurfaceTest, SocketBodyReachesScriptsAsBuffer) {

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -133,6 +138,45 @@ TEST(ToolApiTest, FirstUseClassesAreListedAndMarked) {
         ASSERT_EQ(classes.count(name), 1u) << name;
         EXPECT_FALSE(classes.at(name).contains("firstUse")) << name;
     }
+}
+
+// The forms scripts may call New with: none, a byte string, or a file name and a write flag.
+TEST(ToolApiTest, FunctionsCarryTheTypesOfEachForm) {
+    const std::map<std::string, json> classes = SurfaceClasses();
+    std::set<std::vector<std::string>> forms;
+    for (const json& form : classes.at("Quarnel.DataBuffer").at("constructors")) {
+        std::vector<std::string> types;
+        for (const json& parameter : form.at("parameters")) types.push_back(parameter.at("type").get<std::string>());
+        forms.insert(types);
+        EXPECT_EQ(form.at("results"), json::array({"Quarnel.DataBuffer"}));
+    }
+    EXPECT_EQ(forms, (std::set<std::vector<std::string>>{{"string?"}, {"string", "boolean"}}));
+    EXPECT_EQ(classes.at("Quarnel.DataBuffer").at("subsystem"), "Network transport");
+}
+
+// The reference written as files: the folder replaced whole, the annotations beside it.
+TEST(ToolApiTest, TheReferenceIsWrittenAsPagesAndAnnotations) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("quarnel-api-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "api");
+    std::ofstream(dir / "api" / "Stale.md") << "a class no longer registered";
+    ASSERT_EQ(RunProgram({QUARNEL_TOOL, "api", "--markdown", (dir / "api").string(), "--lua-ls",
+                          (dir / "quarnel.lua").string()}),
+              0);
+    EXPECT_FALSE(fs::exists(dir / "api" / "Stale.md"));
+    std::ifstream page(dir / "api" / "Quarnel.DataBuffer.md");
+    const std::string text{std::istreambuf_iterator<char>(page), std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find("- `Quarnel.DataBuffer.New(arg1: string, arg2: boolean): Quarnel.DataBuffer`"), std::string::npos)
+        << text;
+    EXPECT_TRUE(fs::exists(dir / "api" / "index.md"));
+    std::ifstream annotations(dir / "quarnel.lua");
+    const std::string lua{std::istreambuf_iterator<char>(annotations), std::istreambuf_iterator<char>()};
+    EXPECT_NE(lua.find("---@class Quarnel.LuaManager : Manager\n"), std::string::npos);
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir)) left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"api", "quarnel.lua"})) << "no partial folder or file left beside";
+    fs::remove_all(dir);
 }
 
 }  // namespace
