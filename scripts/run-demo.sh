@@ -186,6 +186,6 @@ for each in "${reached[@]}"; do echo "    $each"; done
 for each in "${missing[@]}"; do echo "    not reached: $each"; done
 echo "  requests made: $requests ($update_requests updating the store, $((requests - update_requests)) after)"
 echo "  messages exchanged with the game server: $((admitted + refused)) logins ($admitted admitted," \
-  "$refused refused), $said chat lines delivered $delivered times"
+  "$refused refused), chat lines said: $said, deliveries to players: $delivered"
 [ "$missing_lines" -eq 0 ] || { echo "demo: a player missed a chat line" >&2; exit 1; }
 [ "${#missing[@]}" -eq 0 ] && [ "$replay_failed" = 0 ]
