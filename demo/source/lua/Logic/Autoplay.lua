@@ -23,3 +23,20 @@ function Autoplay.Player()
   player = settings
   return player
 end
+
+-- A headless run's input, a step a frame: {wait = n} waits n frames; any
+-- other step goes to `act(step, frames)` (the frames it has had, from 1),
+-- which says whether the step is done. The player returned plays one frame
+-- and says false once every step is done.
+function Autoplay.Steps(steps, act)
+  local index, frames = 1, 0
+  return function()
+    local step = steps[index]
+    if step == nil then return false end
+    frames = frames + 1
+    local done
+    if step.wait ~= nil then done = frames >= step.wait else done = act(step, frames) end
+    if done then index, frames = index + 1, 0 end
+    return true
+  end
+end

@@ -143,24 +143,15 @@ local function Script()
   }
 end
 
-local function PlayStep()
-  local step = playing.steps[playing.index]
-  if step == nil then
-    playing = nil
-    return
-  end
-  if step.wait ~= nil then
-    playing.waited = playing.waited + 1
-    if playing.waited < step.wait then return end
-    playing.waited = 0
-  elseif step.settle then
+local function Act(step)
+  if step.settle then
     settled = true
   elseif step.click ~= nil then
     Screens.Find(step.click, "UIEvent"):OnPointerClick(PointerEventData.New())
   else
     sliders[step.slide].value = step.value
   end
-  playing.index = playing.index + 1
+  return true
 end
 
 function Creator.Show(args)
@@ -169,7 +160,7 @@ function Creator.Show(args)
   turning, settled = 0, false
   for row in pairs(ROWS) do ShowPart(row) end
   ShowColourPart()
-  playing = Screens.autoplay and {steps = Script(), index = 1, waited = 0} or nil
+  playing = Screens.autoplay and Autoplay.Steps(Script(), Act) or nil
 end
 
 -- The preview turns from the front again after each change of the look and
@@ -182,7 +173,7 @@ function Creator.Frame()
   if not preview:Ready() then return end
   preview.direction = (4 + math.floor(turning / FRAMES_PER_DIRECTION)) % 8
   preview:DrawAt(turning)
-  if playing ~= nil then PlayStep() end
+  if playing ~= nil and not playing() then playing = nil end
 end
 
 function Creator.Settled()

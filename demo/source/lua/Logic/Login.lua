@@ -81,27 +81,15 @@ local function Script()
   }
 end
 
-local function PlayStep()
-  local step = typing.steps[typing.index]
-  if step == nil then
-    typing = nil
-    return
-  end
-  if step.answer then
-    if answering then return end
-  elseif step.wait ~= nil then
-    typing.waited = typing.waited + 1
-    if typing.waited < step.wait then return end
-    typing.waited = 0
-  elseif step.submit then
+-- Typing takes a character a frame; an answer step waits for the server.
+local function Act(step, frames)
+  if step.answer then return not answering end
+  if step.submit then
     Login.Submit()
-  else
-    typing.typed = typing.typed + 1
-    step.field.text = string.sub(step.text, 1, typing.typed)
-    if typing.typed < #step.text then return end
-    typing.typed = 0
+    return true
   end
-  typing.index = typing.index + 1
+  step.field.text = string.sub(step.text, 1, frames)
+  return frames >= #step.text
 end
 
 function Login.Initialize(root)
@@ -118,11 +106,11 @@ end
 function Login.Show(args)
   refusals, answering = 0, false
   AudioManager.PlayMusic()
-  if Screens.autoplay then typing = {steps = Script(), index = 1, typed = 0, waited = 0} end
+  if Screens.autoplay then typing = Autoplay.Steps(Script(), Act) end
 end
 
 function Login.Frame()
-  if typing ~= nil then PlayStep() end
+  if typing ~= nil and not typing() then typing = nil end
 end
 
 -- The server has refused a password and its refusal is showing.
